@@ -1,0 +1,15 @@
+// Mode 13h and the one built-in palette.
+#pragma once
+#include <cstdint>
+
+namespace zarno {
+
+extern const uint8_t PaletteStart;      // first DAC index to load: 0
+extern const uint8_t Palette[768];      // 256 entries of three 6-bit components
+
+void enterGraphics();
+// Returns the number of DAC writes it made (one per retrace).
+int fadeToBlack();
+void enterTextMode();
+
+}  // namespace zarno

@@ -1,0 +1,31 @@
+// The two shapes of every scene.
+#pragma once
+#include <cstdint>
+
+#include "display/present.h"
+#include "timing/tick_clock.h"
+
+namespace zarno {
+
+// Reset the counter, then frames until a present leaves TickCount above the threshold.
+template <class Steps>
+void timedScene(uint16_t threshold, Steps&& steps) {
+    TickCount = 0;
+    do {
+        FrameStartTick = TickCount;
+        steps();
+        presentFrame();
+    } while (static_cast<uint16_t>(TickCount.load()) <= threshold);
+}
+
+// A fixed number of frames; the counter is not reset.
+template <class Steps>
+void countedLoop(int frames, Steps&& steps) {
+    for (int i = 0; i < frames; ++i) {
+        FrameStartTick = TickCount;
+        steps();
+        presentFrame();
+    }
+}
+
+}  // namespace zarno

@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+
+namespace zarno {
+
+extern uint16_t ZoomFactor;
+
+void holdFrame();
+void zoomHeldFrame();
+
+}  // namespace zarno

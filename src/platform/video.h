@@ -1,0 +1,18 @@
+// The VGA stand-in: mode switches, the DAC, the retrace and the 64,000-byte picture.
+#pragma once
+#include <cstdint>
+
+namespace zarno::platform {
+
+void setGraphicsMode();  // mode 13h: 320x200, 256 colours
+void setTextMode();      // mode 3: closes or clears the picture
+
+// count DAC entries from index first, three 6-bit components each.
+void writeDac(int first, const uint8_t* rgb, int count);
+void readDac(uint8_t* rgb768);
+const uint8_t* dac();  // the 768 current DAC components
+
+void waitRetrace();  // returns at the start of the next vertical retrace
+void copyToScreen(const uint8_t* pixels64000);
+
+}  // namespace zarno::platform
