@@ -1,7 +1,11 @@
 // The present step: decay blur in place, retrace, copy, wait for the tick.
 #pragma once
+#include <cstdint>
 
 namespace zarno {
+
+// Frames presented since the program started (the frame log numbers them from 1).
+extern uint32_t PresentCount;
 
 void decayBlur();
 void presentFrame();

@@ -8,14 +8,21 @@
 namespace zarno {
 
 // Reset the counter, then frames until a present leaves TickCount above the threshold.
-template <class Steps>
-void timedScene(uint16_t threshold, Steps&& steps) {
+// afterPresent runs after each present and before the test.
+template <class Steps, class After>
+void timedScene(uint16_t threshold, Steps&& steps, After&& afterPresent) {
     TickCount = 0;
     do {
         FrameStartTick = TickCount;
         steps();
         presentFrame();
+        afterPresent();
     } while (static_cast<uint16_t>(TickCount.load()) <= threshold);
+}
+
+template <class Steps>
+void timedScene(uint16_t threshold, Steps&& steps) {
+    timedScene(threshold, steps, [] {});
 }
 
 // A fixed number of frames; the counter is not reset.

@@ -21,3 +21,8 @@ void requestQuit();
 void installQuitSignals();
 
 }  // namespace zarno::platform
+
+namespace zarno::platform {
+bool fullscreenAtStart();
+void clearQuit();  // for tests
+}  // namespace zarno::platform

@@ -18,9 +18,11 @@ void setTimerHandler(TimerHandler handler);
 void startTimer();
 void stopTimer();
 
-// Called while the engine waits for the tick counter to move. SDL: sleeps until the next
-// call of the handler. Virtual: calls the handler once, so every wait takes exactly one tick.
-void waitForTick();
+// Called while the engine waits for the tick counter to move; stillWaiting tells whether it
+// has not moved yet. SDL: sleeps until a call of the handler ends the wait (checked under the
+// timer's lock, so a tick between the engine's test and the sleep is not lost). Virtual: calls
+// the handler once, so every wait takes exactly one tick.
+void waitForTick(bool (*stillWaiting)());
 
 // Microseconds since the timer started (steady clock; the virtual clock counts whole ticks).
 int64_t elapsedMicros();

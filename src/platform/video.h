@@ -1,6 +1,7 @@
 // The VGA stand-in: mode switches, the DAC, the retrace and the 64,000-byte picture.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace zarno::platform {
 
@@ -15,4 +16,14 @@ const uint8_t* dac();  // the 768 current DAC components
 void waitRetrace();  // returns at the start of the next vertical retrace
 void copyToScreen(const uint8_t* pixels64000);
 
+}  // namespace zarno::platform
+
+namespace zarno::platform {
+void pumpEvents();   // window events: close, Esc, Alt+Enter
+bool windowOpen();
+}  // namespace zarno::platform
+
+namespace zarno::platform {
+// False with the reason when no window can be opened here (no display).
+bool displayAvailable(std::string& reason);
 }  // namespace zarno::platform

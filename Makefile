@@ -1,0 +1,51 @@
+# make run: build, then play the show.   make test: build, then run every test.
+# Both install what is missing from Debian's packages when run as root.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgtest-dev libgmock-dev \
+              libbenchmark-dev ffmpeg clang
+
+.PHONY: all deps build run test test-asan bench clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:" $$missing; \
+	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	  else \
+	    echo "Missing packages. Install them with:"; \
+	    echo "  sudo apt-get update && sudo apt-get install -y" $$missing; \
+	    exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  cd $(BUILD) && ./zarno2; \
+	else \
+	  echo "No display here: recording the show to zarno2.mp4 instead."; \
+	  cd $(BUILD) && ./zarno2 --record ../zarno2.mp4 --sound gus; \
+	fi
+
+test: build test-asan
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZARNO_SANITIZE=ON -DZARNO_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+
+bench: build
+	$(BUILD)/zarno2_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,23 @@
+// The timeline: three acts run back to back.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace zarno {
+
+extern uint8_t StarburstBrightness;
+extern const uint8_t PanColumns[50];
+extern const uint8_t PanRows[50];
+extern const std::string_view VerseTexts[4];
+extern const std::string_view GreetingTexts[7];
+
+void runOpeningAct();
+void runMiddleAct();
+void runClosingAct();
+
+// Called at the start of every scene with its name (frame sinks, tests).
+using SceneObserver = void (*)(const char* name);
+void setSceneObserver(SceneObserver observer);
+void beginScene(const char* name);
+
+}  // namespace zarno

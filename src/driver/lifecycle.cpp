@@ -1,0 +1,187 @@
+#include "driver/lifecycle.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/buffers.h"
+#include "display/palette.h"
+#include "display/present.h"
+#include "display/text.h"
+#include "driver/acts.h"
+#include "effects/animation.h"
+#include "effects/discs.h"
+#include "effects/landscape.h"
+#include "effects/random.h"
+#include "effects/terrain.h"
+#include "effects/zoom.h"
+#include "music/playback.h"
+#include "music/prompts.h"
+#include "platform/console.h"
+#include "platform/extended.h"
+#include "platform/file.h"
+#include "platform/frame_sink.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/video.h"
+#include "store/extended_block.h"
+#include "store/pack.h"
+#include "timing/tick_clock.h"
+
+namespace zarno {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// "■" is code page 437's FEh. One line feed, no carriage return, then the console's "$".
+const std::string_view FarewellLine =
+    "ZARNO 2: Los Rulomes de la Zarno \xFE kolvira \xFE zarno2@example.net\n$"sv;
+
+void* ModuleHandle = nullptr;
+
+// Exit code of a run whose show ended but whose video could not be finished.
+int SinkFailureCode = 0;
+
+[[noreturn]] void failStartup(int code) {
+    std::fflush(stdout);
+    endProgram(code);
+}
+
+}  // namespace
+
+void releaseResources() {
+    unlockExtended(ExtendedHandle);
+    if (freeExtended(ExtendedHandle) != 1) platform::writeLine("Unable to free XMS...");
+    releaseBlocks();
+    removeTickClock();
+}
+
+void endProgram(int code) {
+    platform::restoreTerminal();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
+
+void resetEngine() {
+    resetTickClock();
+    resetBuffers();
+    resetRandom();
+    resetDiscs();
+    resetLandscape();
+    resetPack();
+    platform::resetExtended();
+    PresentCount = 0;
+    StarburstBrightness = 0;
+    ZoomFactor = 0;
+    DeltaFrameCount = 0;
+    FrameIndex = 0;
+}
+
+namespace {
+
+// Steps 1 to 8: memory, tick clock, font, blocks, and the pack in the extended block.
+void startMemoryAndPack(const ShowOptions& options) {
+    if (!initFlatMemory()) failStartup(0);
+    ExtendedHandle = allocExtended(320);
+    if (ExtendedHandle == 0xFFFF) {
+        platform::writeLine("Error allocating continuous block of 320KB");
+        failStartup(0);
+    }
+    installTickClock();
+    expandFont();
+    if (!reserveBlocks()) {
+        removeTickClock();
+        freeExtended(ExtendedHandle);
+        platform::writeLine("Not enough memory for the four 64 KB blocks");
+        failStartup(0);
+    }
+    PackBase = lockExtended(ExtendedHandle);
+    // Deviation: a failed lock would have the decoders read address 0; it ends like a failed
+    // allocation instead.
+    if (PackBase == 0) {
+        releaseResources();
+        platform::writeLine("Error allocating continuous block of 320KB");
+        failStartup(0);
+    }
+    PackStart = PackBase;
+    if (openForReading(platform::packFilePath(), PackFileHandle) != 0) {
+        releaseResources();
+        // Deviation: a pack named on the command line that cannot be opened is said so.
+        if (!options.pack.empty()) {
+            std::fprintf(stderr, "zarno2: cannot open the pack file %s\n", options.pack.c_str());
+            failStartup(2);
+        }
+        failStartup(0);
+    }
+    if (loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase) != 0) {
+        releaseResources();
+        platform::writeLine("No file encontrado...");
+        failStartup(options.pack.empty() ? 0 : 2);
+    }
+    // Deviation: another pack is outside input, so it is walked once before the show.
+    if (!options.pack.empty()) {
+        std::string reason;
+        if (!checkPack(reason)) {
+            releaseResources();
+            std::fprintf(stderr, "zarno2: %s is not a usable pack: %s\n", options.pack.c_str(), reason.c_str());
+            failStartup(2);
+        }
+    }
+}
+
+void runShow() {
+    try {
+        runOpeningAct();
+        runMiddleAct();
+        runClosingAct();
+    } catch (const ShowStopped&) {
+        // The viewer ended the show early; shutdown follows as after the last scene.
+    }
+}
+
+}  // namespace
+
+int runProgram(const ShowOptions& options) {
+    if (!options.pack.empty()) platform::setPackFilePath(options.pack);
+    if (!options.sound.empty()) setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
+    platform::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet};
+    std::string sinkError;
+    if (!platform::openSinks(sinks, sinkError)) {
+        std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
+        return 2;
+    }
+
+    startMemoryAndPack(options);
+    resetSoundSettings();
+    platform::writeLine("");
+    platform::writeLine("Demo: Los Rulomes de la Zarno (Zarno Dos)");
+    if (!chooseSoundSetup()) {
+        releaseResources();
+        failStartup(0);
+    }
+    startSound();
+    // The terrain is the first user of the shared generator, so it is the same on every run.
+    buildLandscapeTables();
+    buildHeightMap();
+    buildShadeMap();
+    fillRowOffsets();
+    buildSineTables();
+    fadeToBlack();
+    ModuleHandle = startMusic(0);
+    enterGraphics();
+
+    runShow();
+
+    stopMusic(ModuleHandle);
+    stopSound();
+    if (!platform::closeSinks(sinkError)) SinkFailureCode = 1;
+    releaseResources();
+    enterTextMode();
+    platform::writeDollarText(FarewellLine);
+    if (SinkFailureCode != 0) std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
+    return SinkFailureCode;
+}
+
+}  // namespace zarno

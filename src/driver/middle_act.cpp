@@ -1,0 +1,93 @@
+// The first animation, the wide picture and its pan, two zooms and the second animation.
+#include <cstring>
+
+#include "display/buffers.h"
+#include "display/film_look.h"
+#include "display/text.h"
+#include "driver/acts.h"
+#include "driver/scene_loop.h"
+#include "effects/animation.h"
+#include "effects/zoom.h"
+#include "platform/extended.h"
+#include "store/codec.h"
+#include "store/pack.h"
+
+namespace zarno {
+
+const uint8_t PanColumns[50] = {198, 197, 195, 196, 195, 194, 192, 190, 187, 184, 181, 178, 174,
+                                170, 166, 162, 157, 152, 146, 140, 133, 126, 119, 112, 105, 98,
+                                91,  85,  79,  73,  68,  62,  56,  50,  45,  40,  35,  30,  26,
+                                22,  19,  16,  13,  11,  9,   7,   5,   3,   1,   0};
+const uint8_t PanRows[50] = {73, 72, 71, 70, 69, 68, 67, 64, 61, 58, 54, 50, 46, 42, 38, 34, 30,
+                             26, 22, 18, 15, 13, 11, 9,  7,  6,  5,  4,  3,  2,  1,  0,  0,  1,
+                             2,  3,  4,  5,  6,  8,  10, 12, 16, 20, 24, 28, 32, 36, 40, 44};
+
+namespace {
+
+constexpr int WideWidth = 358;
+
+uint16_t panWindow(int step) { return static_cast<uint16_t>(PanRows[step] * WideWidth + PanColumns[step]); }
+
+void playAnimationAt() {
+    PackCursor = PackBase;
+    DeltaFrameCount = platform::readByte(PackCursor);
+    playAnimation();
+}
+
+// The factor falls by 2 after each frame: 64, 62, ... , 2, and the loop leaves it at 0.
+void zoomHeldPicture() {
+    ZoomFactor = 64;
+    do {
+        FrameStartTick = TickCount;
+        zoomHeldFrame();
+        drawFilmFrame();
+        presentFrame();
+        ZoomFactor = static_cast<uint16_t>(ZoomFactor - 2);
+    } while (ZoomFactor >= 2);
+}
+
+}  // namespace
+
+void runMiddleAct() {
+    beginScene("first animation");
+    PackBase += 24735;
+    playAnimationAt();
+    decodeWidePicture();
+
+    beginScene("wide picture");
+    WindowOffset = panWindow(0);
+    timedScene(400, [] {
+        drawPanFrame();
+        drawText(10, 175, 255, "invierno mdcdcxvi");
+    });
+
+    beginScene("pan");
+    for (int step = 0; step < 50; ++step) {
+        WindowOffset = panWindow(step);
+        timedScene(6, [] {
+            drawPanFrame();
+            drawText(10, 175, 255, "no quiero ir de paseo");
+        });
+    }
+
+    beginScene("pan at rest");
+    timedScene(200, [] {
+        drawPanFrame();
+        drawText(10, 175, 255, "no lo haga por favor");
+    });
+
+    beginScene("first zoom");
+    for (int y = 0; y < 100; ++y)
+        std::memcpy(HeldFrame + y * 160, PictureBuffer + panWindow(49) + y * WideWidth, 160);
+    zoomHeldPicture();
+
+    beginScene("second animation");
+    PackBase += 90191;
+    playAnimationAt();
+    holdFrame();
+
+    beginScene("second zoom");
+    zoomHeldPicture();
+}
+
+}  // namespace zarno
