@@ -121,8 +121,15 @@ void setTextMode() {
     loadTextDac();
 }
 
+namespace {
+void (*DacObserver)(const uint8_t*) = nullptr;
+}
+
+void setDacWriteObserver(void (*observer)(const uint8_t* dac768)) { DacObserver = observer; }
+
 void writeDac(int first, const uint8_t* rgb, int count) {
     for (int i = 0; i < count * 3 && first * 3 + i < 768; ++i) Dac[first * 3 + i] = rgb[i] & 63;
+    if (DacObserver) DacObserver(Dac);
 }
 
 void readDac(uint8_t* rgb768) { std::memcpy(rgb768, Dac, sizeof Dac); }

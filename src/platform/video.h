@@ -27,3 +27,8 @@ namespace zarno::platform {
 // False with the reason when no window can be opened here (no display).
 bool displayAvailable(std::string& reason);
 }  // namespace zarno::platform
+
+namespace zarno::platform {
+// Sees every DAC block write (tests of the fade).
+void setDacWriteObserver(void (*observer)(const uint8_t* dac768));
+}  // namespace zarno::platform

@@ -1,0 +1,135 @@
+// The program as a user runs it: its lines, its exit codes, its frame log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/process.h"
+
+namespace zarno {
+namespace {
+
+const std::string Program = ZARNO_BUILD_DIR "/zarno2";
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+uint64_t fnv1a(const std::string& s) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        LogA = test::tempPath("a.log");
+        LogB = test::tempPath("b.log");
+        RunA = test::runProcess({Program, "--headless", "--sound", "none", "--frame-log", LogA});
+        RunB = test::runProcess({Program, "--headless", "--frame-log", LogB}, "2");
+    }
+    static inline std::string LogA, LogB;
+    static inline test::ProcessResult RunA, RunB;
+};
+
+TEST_F(HeadlessRun, WritesItsLinesInStartupOrderAndEndsWithTheFarewell) {
+    ASSERT_EQ(RunA.exitCode, 0) << RunA.err;
+    const auto out = lines(RunA.out);
+    ASSERT_GE(out.size(), 8u) << RunA.out;
+    EXPECT_EQ(out[1], "Local A20 line   : enabled!");
+    EXPECT_EQ(out[2].rfind("memory libre     : ", 0), 0u);
+    EXPECT_EQ(out[2].substr(out[2].size() - 2), "KB");
+    EXPECT_EQ(out[3], "");
+    EXPECT_EQ(out[4], "Demo: Los Rulomes de la Zarno (Zarno Dos)");
+    EXPECT_EQ(out[5], "Sound...");
+    EXPECT_EQ(out[6], "1) gus      2) sb/nosound");
+    EXPECT_EQ(out.back().rfind("ZARNO 2: Los Rulomes de la Zarno \u25A0 kolvira \u25A0 ", 0), 0u);
+    // The farewell ends with one line feed and nothing after it.
+    EXPECT_EQ(RunA.out.back(), '\n');
+    EXPECT_NE(RunA.out[RunA.out.size() - 2], '\r');
+}
+
+TEST_F(HeadlessRun, FrameLogHasOneLinePerPresentAndIsTheSameEveryRun) {
+    ASSERT_EQ(RunB.exitCode, 0) << RunB.err;
+    const std::string a = test::readFile(LogA), b = test::readFile(LogB);
+    const auto rows = lines(a);
+    ASSERT_EQ(rows.size(), 2291u);
+    EXPECT_EQ(rows.front().rfind("1 6 ", 0), 0u) << rows.front();
+    EXPECT_EQ(a, b);
+}
+
+// The frame hashes of the whole show with the default pack. When the pictures, the font or a
+// scene change on purpose, renew it as the README says.
+TEST_F(HeadlessRun, FrameHashesMatchTheGoldenShow) {
+    std::string hashes;
+    for (const auto& row : lines(test::readFile(LogA))) {
+        std::istringstream in(row);
+        std::string frame, tick, hash;
+        in >> frame >> tick >> hash;
+        hashes += frame + " " + tick + " " + hash + "\n";
+    }
+    const std::string golden = ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt";
+    if (std::getenv("ZARNO_RENEW_GOLDEN")) {
+        std::ofstream(golden) << hashes;
+        GTEST_SKIP() << "renewed " << golden;
+    }
+    const std::string expected = test::readFile(golden);
+    ASSERT_FALSE(expected.empty()) << "no golden log; run with ZARNO_RENEW_GOLDEN=1";
+    if (expected != hashes) {
+        const auto e = lines(expected), h = lines(hashes);
+        for (size_t i = 0; i < std::min(e.size(), h.size()); ++i)
+            ASSERT_EQ(e[i], h[i]) << "first differing frame";
+        ASSERT_EQ(e.size(), h.size());
+    }
+    EXPECT_EQ(fnv1a(expected), fnv1a(hashes));
+}
+
+struct BadStart {
+    const char* what;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;  // expected in stdout or stderr
+};
+
+class BadStartTest : public ::testing::TestWithParam<BadStart> {};
+
+TEST_P(BadStartTest, EndsWithOneClearLine) {
+    const BadStart& c = GetParam();
+    std::vector<std::string> args = {Program, "--headless", "--sound", "none"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = test::runProcess(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.what << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
+}
+
+std::string writeFile(const std::string& name, const std::string& bytes) {
+    const std::string path = test::tempPath(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadStartTest,
+    ::testing::Values(
+        BadStart{"missing pack", {"--pack", "/nonexistent/zarno2.pak"}, 2, "cannot open the pack file"},
+        BadStart{"short pack", {"--pack", writeFile("short.pak", std::string(100, 'x'))}, 2, "No file encontrado..."},
+        BadStart{"pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2,
+                 "is not a usable pack"},
+        BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour"},
+        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes none or gus"}));
+
+TEST(Prompts, EndOfInputBeforeAnAnswerEndsCleanly) {
+    const auto r = test::runProcess({Program, "--headless"}, "3");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Sound..."), std::string::npos);
+    EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zarno
