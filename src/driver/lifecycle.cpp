@@ -79,6 +79,15 @@ void resetEngine() {
     FrameIndex = 0;
 }
 
+void buildPrecomputedMaps() {
+    // The terrain is the first user of the shared generator, so it is the same on every run.
+    buildLandscapeTables();
+    buildHeightMap();
+    buildShadeMap();
+    fillRowOffsets();
+    buildSineTables();
+}
+
 namespace {
 
 // Steps 1 to 8: memory, tick clock, font, blocks, and the pack in the extended block.
@@ -162,12 +171,7 @@ int runProgram(const ShowOptions& options) {
         failStartup(0);
     }
     startSound();
-    // The terrain is the first user of the shared generator, so it is the same on every run.
-    buildLandscapeTables();
-    buildHeightMap();
-    buildShadeMap();
-    fillRowOffsets();
-    buildSineTables();
+    buildPrecomputedMaps();
     fadeToBlack();
     ModuleHandle = startMusic(0);
     enterGraphics();

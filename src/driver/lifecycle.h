@@ -19,6 +19,10 @@ void releaseResources();
 // The whole program after the options: start-up, the three acts, shutdown. Returns the exit code.
 int runProgram(const ShowOptions& options);
 
+// Start-up steps 13 and 14: the landscape tables, the terrain maps and the row starts, in the
+// order that decides the shared generator's sequence (with the disc tables, which draw nothing).
+void buildPrecomputedMaps();
+
 // Every piece of engine state back to the program's first values (for tests).
 void resetEngine();
 

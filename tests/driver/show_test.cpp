@@ -54,11 +54,7 @@ protected:
         PackStart = PackBase;
         ASSERT_EQ(openForReading(ZARNO_BUILD_DIR "/zarno2.pak", PackFileHandle), 0);
         ASSERT_EQ(loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase), 0);
-        buildLandscapeTables();
-        buildHeightMap();
-        buildShadeMap();
-        fillRowOffsets();
-        buildSineTables();
+        buildPrecomputedMaps();
         TerrainDraws = RandomDraws;
         enterGraphics();
         setSceneObserver(recordScene);

@@ -1,0 +1,62 @@
+// The present step, and the whole show on the virtual platform without any frame sink.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "display/buffers.h"
+#include "display/palette.h"
+#include "display/present.h"
+#include "display/text.h"
+#include "driver/acts.h"
+#include "driver/lifecycle.h"
+#include "platform/platform.h"
+#include "store/extended_block.h"
+#include "store/pack.h"
+#include "timing/tick_clock.h"
+
+namespace zarno {
+namespace {
+
+void startVirtual() {
+    platform::selectBackend({platform::Backend::Virtual, false});
+    resetEngine();
+    installTickClock();
+}
+
+void BM_PresentFrame(benchmark::State& state) {
+    startVirtual();
+    for (int i = 0; i < ScreenSize; ++i) FrameBuffer[i] = static_cast<uint8_t>(i * 7);
+    for (auto _ : state) {
+        FrameStartTick = TickCount;
+        presentFrame();
+        benchmark::DoNotOptimize(FrameBuffer[32000]);
+    }
+    removeTickClock();
+}
+BENCHMARK(BM_PresentFrame);
+
+void BM_WholeShow(benchmark::State& state) {
+    for (auto _ : state) {
+        startVirtual();
+        ExtendedHandle = allocExtended(320);
+        PackBase = PackStart = lockExtended(ExtendedHandle);
+        if (openForReading(ZARNO_BUILD_DIR "/zarno2.pak", PackFileHandle) != 0 ||
+            loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase) != 0) {
+            state.SkipWithError("no pack in the build directory");
+            return;
+        }
+        expandFont();
+        buildPrecomputedMaps();
+        enterGraphics();
+        runOpeningAct();
+        runMiddleAct();
+        runClosingAct();
+        removeTickClock();
+        freeExtended(ExtendedHandle);
+    }
+    state.counters["frames"] = PresentCount;
+}
+BENCHMARK(BM_WholeShow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace zarno
