@@ -1,0 +1,21 @@
+// Reads PNG files back for the tests, through libpng's own reader.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zarno::test {
+
+struct ReadPng {
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    int colourType = -1;
+    int bitDepth = 0;
+    std::vector<uint8_t> palette;  // three bytes per entry, empty unless indexed
+    std::vector<uint8_t> pixels;   // rows as stored: one index or three RGB bytes per pixel
+};
+
+ReadPng readPng(const std::string& path);
+
+}  // namespace zarno::test

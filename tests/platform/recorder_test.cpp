@@ -1,0 +1,159 @@
+#include "platform/audio_capture.h"
+#include "platform/frame_sink.h"
+#include "platform/process.h"
+#include "platform/recorder.h"
+#include "platform/scratch.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace zarno::platform {
+namespace {
+
+using test::ScratchDir;
+
+struct EncoderOverride {
+    explicit EncoderOverride(const std::string& program) { setEncoderProgram(program); }
+    ~EncoderOverride() { setEncoderProgram(""); }
+};
+
+bool oneLine(const std::string& text) { return !text.empty() && text.find('\n') == std::string::npos; }
+
+TEST(Recorder, RefusesBeforeTheShowWhatCannotWork) {
+    ScratchDir dir;
+    struct Case {
+        std::string program;
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"zarno2-no-such-encoder", dir / "show.mp4",
+         "zarno2-no-such-encoder not found: install it (apt-get install ffmpeg) to record a video"},
+        {(dir.path / "absent").string(), dir / "show.mp4", "absent not found: install it"},
+        {"", dir / "show.avi", "the name must end in .mp4, .mkv or .mov"},
+        {"", dir / "no/such/dir/show.mp4", "no/such/dir: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        EncoderOverride encoder(c.program);
+        std::string error;
+        EXPECT_FALSE(openSinks(test::only(test::Sink::Record, c.file), error)) << c.file;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(oneLine(error)) << error;
+        EXPECT_FALSE(recordingActive());
+        EXPECT_EQ(audioCapturePath(), "");
+    }
+}
+
+TEST(Recorder, EncoderThatFailsIsReportedOnceAndCleanedUp) {
+    ScratchDir dir;
+    EncoderOverride encoder("/bin/false");
+    std::string error;
+    ASSERT_TRUE(openSinks(test::only(test::Sink::Record, dir / "show.mp4"), error)) << error;
+    EXPECT_TRUE(recording());
+    std::string tempDir = std::filesystem::path(audioCapturePath()).parent_path().string();
+    EXPECT_TRUE(std::filesystem::is_directory(tempDir));
+    auto dac = test::rampDac();
+    auto frame = test::patternFrame(0);
+    for (int i = 0; i < 3; ++i) framePresented(frame.data(), dac.data(), 0);
+    EXPECT_FALSE(closeSinks(error));
+    EXPECT_NE(error.find("the video encode failed: /bin/false stopped reading frames (exit status 1)"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(oneLine(error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(tempDir));
+    EXPECT_FALSE(std::filesystem::exists(dir / "show.mp4"));
+    EXPECT_FALSE(recording());
+    EXPECT_EQ(audioCapturePath(), "");
+}
+
+struct Probe {
+    std::string codecs, width, height, rate, frames;
+};
+
+// ffprobe's compact report of the streams, one "key=value" per field.
+Probe probe(const std::string& file, const ScratchDir& dir) {
+    std::string report = dir / (std::filesystem::path(file).filename().string() + ".probe"), error;
+    int status = runProgram({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                             "stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames",
+                             "-of", "default=nw=1", file},
+                            report, error);
+    EXPECT_EQ(status, 0) << error << test::fileText(report);
+    Probe result;
+    for (const std::string& line : test::fileLines(report)) {
+        auto equals = line.find('=');
+        std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+        if (key == "codec_name") result.codecs += (result.codecs.empty() ? "" : ",") + value;
+        if (key == "width" && value != "N/A") result.width = value;
+        if (key == "height" && value != "N/A") result.height = value;
+        if (key == "r_frame_rate" && value != "0/0") result.rate = value;
+        if (key == "nb_read_frames" && result.frames.empty()) result.frames = value;
+    }
+    return result;
+}
+
+void writeSilence(const std::string& path, int milliseconds) {
+    const uint32_t rate = 44100, samples = rate * milliseconds / 1000, bytes = samples * 4;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    auto word = [&](uint32_t v, int size) { std::fwrite(&v, size, 1, file); };
+    std::fputs("RIFF", file), word(36 + bytes, 4), std::fputs("WAVEfmt ", file);
+    word(16, 4), word(1, 2), word(2, 2), word(rate, 4), word(rate * 4, 4), word(4, 2), word(16, 2);
+    std::fputs("data", file), word(bytes, 4);
+    std::vector<uint8_t> zeros(bytes);
+    std::fwrite(zeros.data(), 1, zeros.size(), file);
+    std::fclose(file);
+}
+
+void recordShortShow(const std::string& file, bool withAudio) {
+    std::string error;
+    ASSERT_TRUE(openSinks(test::only(test::Sink::Record, file), error)) << error;
+    ASSERT_FALSE(audioCapturePath().empty());
+    auto dac = test::rampDac();
+    for (int i = 0; i < 5; ++i) framePresented(test::patternFrame(i * 40).data(), dac.data(), 0);
+    if (withAudio) {
+        writeSilence(audioCapturePath(), 275);
+        setAudioCaptured(true);
+    }
+    ASSERT_TRUE(closeSinks(error)) << error;
+}
+
+TEST(Recorder, ShortShowBecomesAFullHdVideoAtTheTickRate) {
+    if (!programExists("ffmpeg") || !programExists("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+    ScratchDir dir;
+    struct Case {
+        std::string name;
+        bool audio;
+        std::string codecs;
+        std::string rate;
+    };
+    const Case cases[] = {{"silent.mp4", false, "h264", "596591/32768"},
+                          {"sound.mp4", true, "h264,aac", "596591/32768"},
+                          {"sound.mkv", true, "h264,aac", ""}};
+    for (const Case& c : cases) {
+        recordShortShow(dir / c.name, c.audio);
+        Probe result = probe(dir / c.name, dir);
+        EXPECT_EQ(result.codecs, c.codecs) << c.name;
+        EXPECT_EQ(result.width, "1440") << c.name;
+        EXPECT_EQ(result.height, "1080") << c.name;
+        EXPECT_EQ(result.frames, "5") << c.name;
+        int num = 0, den = 1;
+        std::sscanf(result.rate.c_str(), "%d/%d", &num, &den);
+        EXPECT_NEAR(static_cast<double>(num) / den, 1193182.0 / 65536.0, 0.001) << c.name << " " << result.rate;
+        if (!c.rate.empty()) {
+            EXPECT_EQ(result.rate, c.rate) << c.name;
+        }
+    }
+}
+
+TEST(Recorder, PicturesKeepTheirColoursAndScale) {
+    uint8_t dac[768] = {};
+    dac[3 * 7] = 63, dac[3 * 7 + 1] = 16, dac[3 * 7 + 2] = 1;
+    std::vector<uint8_t> pixels(64000, 0), rgb(192000, 9);
+    pixels[64000 - 1] = 7;
+    indicesToRgb(pixels.data(), dac, rgb.data());
+    EXPECT_EQ(std::vector<uint8_t>(rgb.end() - 3, rgb.end()), (std::vector<uint8_t>{255, 65, 4}));
+    EXPECT_EQ(std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3), (std::vector<uint8_t>{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace zarno::platform
