@@ -1,0 +1,91 @@
+#include "display/film_look.h"
+
+#include "display/buffers.h"
+#include "effects/random.h"
+
+namespace zarno {
+
+namespace {
+
+constexpr int CopiedRows = 99;
+constexpr int CopiedColumns = 159;
+constexpr int PanWidth = 358;
+
+// The doubled copy: source pixel (c, r) goes to FrameBuffer (2c + dx, 2r + dy), offsets
+// modulo 65,536, so rows shaken off the picture wrap into the tail or the far edge.
+template <typename Source>
+void copyDoubled(int16_t dx, int16_t dy, Source source) {
+    for (int r = 0; r < CopiedRows; ++r) {
+        uint16_t target = static_cast<uint16_t>((2 * r + dy) * ScreenWidth + dx);
+        for (int c = 0; c < CopiedColumns; ++c, target = static_cast<uint16_t>(target + 2))
+            FrameBuffer[target] = source(r, c);
+    }
+}
+
+// Two draws in this order: dx first, then dy.
+void drawShake(int16_t& dx, int16_t& dy) {
+    dx = static_cast<int16_t>(random(13) - 6);
+    dy = static_cast<int16_t>(random(13) - 6);
+}
+
+void copyWindow(int width) {
+    int16_t dx = 0;
+    int16_t dy = 0;
+    drawShake(dx, dy);
+    const uint16_t window = WindowOffset;
+    copyDoubled(dx, dy, [window, width](int r, int c) {
+        return PictureBuffer[static_cast<uint16_t>(window + r * width + c)];
+    });
+}
+
+// In place, without decay: the left and upper neighbours already hold this pass's values.
+// Offsets 1 to 160 stand in for their missing upper neighbour with themselves; pixel 0 and
+// row 99 keep their values.
+void blurHalfFrame() {
+    uint8_t* h = HalfFrame;
+    for (int i = 1; i <= 160; ++i) h[i] = static_cast<uint8_t>((h[i - 1] + h[i + 1] + h[i + 160] + h[i]) >> 2);
+    for (int i = 161; i <= 15839; ++i)
+        h[i] = static_cast<uint8_t>((h[i - 1] + h[i + 1] + h[i - 160] + h[i + 160]) >> 2);
+}
+
+}  // namespace
+
+void drawScratches() {
+    for (int k = 0; k < 5; ++k) {
+        const uint16_t x = random(320);
+        const uint8_t colour = static_cast<uint8_t>(200 + random(20));
+        for (int row = 0; row < ScreenHeight; ++row) FrameBuffer[x + row * ScreenWidth] = colour;
+    }
+}
+
+void copyHalfFrameAt(int16_t dx, int16_t dy) {
+    copyDoubled(dx, dy, [](int r, int c) { return HalfFrame[r * HalfWidth + c]; });
+}
+
+void drawFilmFrame() {
+    drawScratches();
+    int16_t dx = 0;
+    int16_t dy = 0;
+    drawShake(dx, dy);
+    copyHalfFrameAt(dx, dy);
+}
+
+void drawSoftFilmFrame() {
+    drawScratches();
+    blurHalfFrame();
+    copyHalfFrame();
+}
+
+void drawPanFrame() {
+    drawScratches();
+    copyWindow(PanWidth);
+}
+
+void drawScrollFrame() {
+    drawScratches();
+    copyWindow(HalfWidth);
+}
+
+void copyHalfFrame() { copyHalfFrameAt(0, 0); }
+
+}  // namespace zarno
