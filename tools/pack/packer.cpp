@@ -1,0 +1,302 @@
+#include "pack/packer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "pack/encoder.h"
+#include "pack/layout.h"
+#include "pack/png_io.h"
+#include "platform/extended.h"
+#include "store/pack.h"
+#include "store/pack_layout.h"
+#include "store/token_loop.h"
+
+namespace zarno::pack {
+
+namespace {
+
+constexpr int FrameWidth = 160, FrameHeight = 100;
+constexpr int WideWidth = 358, WideHeight = 173;
+constexpr int ScrollHeight = 200;
+
+enum Resource { Opening, Scroll, First, Wide, Second, Verse1 };
+
+std::string frameFile(const char* animation, size_t frame) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_%02zu.png", animation, frame);
+    return name;
+}
+
+void checkShape(const art::Picture& p, int width, int height, const std::string& what) {
+    if (p.width != width || p.height != height || p.pixels.size() != size_t(width) * height)
+        throw std::runtime_error(what + " is " + std::to_string(p.width) + " x " + std::to_string(p.height) +
+                                 ", expected " + std::to_string(width) + " x " + std::to_string(height));
+}
+
+void checkSources(const Sources& s) {
+    checkShape(s.opening, FrameWidth, FrameHeight, "OpeningPicture");
+    checkShape(s.scroll, FrameWidth, ScrollHeight, "ScrollPicture");
+    checkShape(s.wide, WideWidth, WideHeight, "WidePicture");
+    if (s.first.size() != FirstAnimationFrames.size())
+        throw std::runtime_error("FirstAnimation has " + std::to_string(s.first.size()) + " frames, expected 17");
+    if (s.second.size() != SecondAnimationFrames.size())
+        throw std::runtime_error("SecondAnimation has " + std::to_string(s.second.size()) + " frames, expected 37");
+    for (size_t k = 0; k < s.first.size(); ++k)
+        checkShape(s.first[k], FrameWidth, FrameHeight, "FirstAnimation frame " + std::to_string(k));
+    for (size_t k = 0; k < s.second.size(); ++k)
+        checkShape(s.second[k], FrameWidth, FrameHeight, "SecondAnimation frame " + std::to_string(k));
+    for (size_t k = 0; k < s.verses.size(); ++k)
+        checkShape(s.verses[k], FrameWidth, FrameHeight, "VersePicture_" + std::to_string(k + 1));
+}
+
+void putWord(std::vector<uint8_t>& pack, uint32_t at, uint16_t value) {
+    pack[at] = uint8_t(value & 0xFF);
+    pack[at + 1] = uint8_t(value >> 8);
+}
+
+void putStream(std::vector<uint8_t>& pack, uint32_t at, const Encoded& e) {
+    std::copy(e.bytes.begin(), e.bytes.end(), pack.begin() + at);
+}
+
+std::string changedLine(const char* name, int changed) {
+    return std::string(name) + ": " + std::to_string(changed) + " pixels changed";
+}
+
+template <size_t N>
+std::string packAnimation(std::vector<uint8_t>& pack, const ResourceLayout& layout,
+                          const std::vector<art::Picture>& frames, const std::array<FrameLayout, N>& records,
+                          int keepOne) {
+    pack[layout.offset] = layout.deltaFrameCount;
+    uint32_t at = layout.offset + 1;
+    std::vector<uint8_t> shown(FrameRoom, 0);  // the frame as the player leaves it
+    int total = 0;
+    std::string detail;
+    for (size_t k = 0; k < N; ++k) {
+        const std::span<const uint8_t> target(frames[k].pixels.data(), KeyFramePixels);
+        const Encoded e = k == 0 ? encodeStream(target, records[k].length, nullptr, keepOne)
+                                 : encodeStream(target, records[k].length, shown.data());
+        putWord(pack, at, records[k].length);
+        putStream(pack, at + 2, e);
+        putWord(pack, at + 2 + records[k].length, records[k].hold);
+        at += records[k].length + 4u;
+        std::copy(e.pixels.begin(), e.pixels.end(), shown.begin());
+        total += e.changed;
+        if (e.changed)
+            detail += (detail.empty() ? " (" : ", ") + (k == 0 ? std::string("key") : std::to_string(k)) + ": " +
+                      std::to_string(e.changed);
+    }
+    return changedLine(layout.name, total) + (detail.empty() ? "" : detail + ")");
+}
+
+// Decodes one picture stream of the pack held in the block at start.
+std::vector<uint8_t> decodeAt(uint32_t start, const ResourceLayout& layout, size_t size) {
+    std::vector<uint8_t> pixels(std::max<size_t>(size, layout.room), 0);
+    const uint32_t at = start + layout.offset;
+    runTokens(at, at + layout.packed, pixels.data(), layout.room, false);
+    pixels.resize(size);
+    return pixels;
+}
+
+// The pack in a block of its own for as long as it is read.
+class LoadedPack {
+public:
+    explicit LoadedPack(const std::vector<uint8_t>& bytes) {
+        handle_ = platform::xmsAllocate(uint16_t((PackSize + 1023) / 1024));
+        if (handle_ == 0xFFFF) throw std::runtime_error("no extended block free for the pack");
+        start_ = platform::xmsLock(handle_);
+        platform::writeBytes(start_, bytes.data(), uint32_t(bytes.size()));
+    }
+    ~LoadedPack() {
+        platform::xmsUnlock(handle_);
+        platform::xmsFree(handle_);
+    }
+    LoadedPack(const LoadedPack&) = delete;
+    LoadedPack& operator=(const LoadedPack&) = delete;
+    uint32_t start() const { return start_; }
+
+private:
+    uint16_t handle_ = 0xFFFF;
+    uint32_t start_ = 0;
+};
+
+art::Picture pngPicture(const std::string& dir, const std::string& name, int width, int height) {
+    return {width, height, readPalettePng((std::filesystem::path(dir) / name).string(), width, height)};
+}
+
+std::string frameLabel(size_t k) { return k == 0 ? "key frame" : "delta frame " + std::to_string(k); }
+
+}  // namespace
+
+Sources artSources() {
+    Sources s;
+    s.opening = art::openingPicture();
+    s.scroll = art::scrollPicture();
+    s.first = art::firstAnimation();
+    s.wide = art::widePicture();
+    s.second = art::secondAnimation();
+    s.verses = art::versePictures();
+    return s;
+}
+
+std::vector<std::string> sourceFileNames() {
+    std::vector<std::string> names = {"OpeningPicture.png", "ScrollPicture.png"};
+    for (size_t k = 0; k < FirstAnimationFrames.size(); ++k) names.push_back(frameFile("FirstAnimation", k));
+    names.push_back("WidePicture.png");
+    for (size_t k = 0; k < SecondAnimationFrames.size(); ++k) names.push_back(frameFile("SecondAnimation", k));
+    for (int v = 1; v <= 4; ++v) names.push_back("VersePicture_" + std::to_string(v) + ".png");
+    return names;
+}
+
+Sources pngSources(const std::string& dir) {
+    if (!std::filesystem::is_directory(dir)) throw std::runtime_error(dir + " is not a directory");
+    Sources s;
+    s.opening = pngPicture(dir, "OpeningPicture.png", FrameWidth, FrameHeight);
+    s.scroll = pngPicture(dir, "ScrollPicture.png", FrameWidth, ScrollHeight);
+    for (size_t k = 0; k < FirstAnimationFrames.size(); ++k)
+        s.first.push_back(pngPicture(dir, frameFile("FirstAnimation", k), FrameWidth, FrameHeight));
+    s.wide = pngPicture(dir, "WidePicture.png", WideWidth, WideHeight);
+    for (size_t k = 0; k < SecondAnimationFrames.size(); ++k)
+        s.second.push_back(pngPicture(dir, frameFile("SecondAnimation", k), FrameWidth, FrameHeight));
+    for (int v = 0; v < 4; ++v)
+        s.verses[size_t(v)] =
+            pngPicture(dir, "VersePicture_" + std::to_string(v + 1) + ".png", FrameWidth, FrameHeight);
+    return s;
+}
+
+Built buildPack(const Sources& sources) {
+    checkSources(sources);
+    Built built;
+    built.bytes.assign(PackSize, 0);
+    auto picture = [&](Resource r, const art::Picture& p) {
+        const ResourceLayout& layout = PackLayout[r];
+        const Encoded e = encodeStream(std::span<const uint8_t>(p.pixels.data(), layout.decoded), layout.packed);
+        putStream(built.bytes, layout.offset, e);
+        built.report.push_back(changedLine(layout.name, e.changed));
+    };
+    picture(Opening, sources.opening);
+    picture(Scroll, sources.scroll);
+    built.report.push_back(packAnimation(built.bytes, PackLayout[First], sources.first, FirstAnimationFrames, -1));
+    picture(Wide, sources.wide);
+    built.report.push_back(
+        packAnimation(built.bytes, PackLayout[Second], sources.second, SecondAnimationFrames, OnePixel));
+    for (int v = 0; v < 4; ++v) picture(Resource(Verse1 + v), sources.verses[size_t(v)]);
+
+    const PackReport walk = walkPackBytes(built.bytes);
+    if (!walk.ok()) throw std::logic_error("the built pack does not walk: " + walk.reason);
+    return built;
+}
+
+std::vector<uint8_t> readPackTail(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open " + path);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < std::streamoff(PackSize))
+        throw std::runtime_error(path + " has " + std::to_string(size) + " bytes, fewer than a pack's " +
+                                 std::to_string(PackSize));
+    std::vector<uint8_t> bytes(PackSize);
+    in.seekg(size - std::streamoff(PackSize));
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(PackSize));
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return bytes;
+}
+
+PackReport walkPackBytes(const std::vector<uint8_t>& pack) {
+    LoadedPack loaded(pack);
+    return walkPack(loaded.start());
+}
+
+std::vector<std::string> describePack(const PackReport& report) {
+    std::vector<std::string> lines;
+    for (const ResourceReport& r : report.resources) {
+        std::string line = "resource " + std::to_string(r.number) + " " + r.name + ": offset " +
+                           std::to_string(r.offset) + ", packed " + std::to_string(r.end - r.offset);
+        if (r.deltaFrameCount < 0)
+            line += ", decoded " + std::to_string(r.reached);
+        else
+            line += ", DeltaFrameCount " + std::to_string(r.deltaFrameCount);
+        lines.push_back(line);
+        for (size_t k = 0; k < r.frames.size(); ++k) {
+            const FrameReport& f = r.frames[k];
+            lines.push_back("  " + frameLabel(k) + ": offset " + std::to_string(f.offset) + ", L " +
+                            std::to_string(f.length) + ", decoded " + std::to_string(f.reached) + ", hold " +
+                            std::to_string(f.hold));
+        }
+    }
+    if (!report.resources.empty()) lines.push_back("end of pack: " + std::to_string(report.resources.back().end));
+    return lines;
+}
+
+void extractPack(const std::vector<uint8_t>& pack, const std::string& dir) {
+    LoadedPack loaded(pack);
+    const PackReport walk = walkPack(loaded.start());
+    if (!walk.ok()) throw std::runtime_error("not a pack of this show: " + walk.reason);
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (!std::filesystem::is_directory(dir)) throw std::runtime_error("cannot make the directory " + dir);
+    const std::filesystem::path out(dir);
+    const uint32_t start = loaded.start();
+    auto picture = [&](Resource r, const char* file, int width, int height) {
+        const std::vector<uint8_t> pixels = decodeAt(start, PackLayout[r], size_t(width) * height);
+        writeIndexedPng((out / file).string(), width, height, pixels.data());
+    };
+    auto animation = [&](Resource r) {
+        std::vector<uint8_t> shown(FrameRoom, 0);
+        const ResourceReport& resource = walk.resources[r];
+        for (size_t k = 0; k < resource.frames.size(); ++k) {
+            const uint32_t tokens = start + resource.frames[k].offset + 2;
+            runTokens(tokens, tokens + resource.frames[k].length, shown.data(), FrameRoom, k > 0);
+            writeIndexedPng((out / frameFile(resource.name, k)).string(), FrameWidth, FrameHeight, shown.data());
+        }
+    };
+    picture(Opening, "OpeningPicture.png", FrameWidth, FrameHeight);
+    picture(Scroll, "ScrollPicture.png", FrameWidth, ScrollHeight);
+    animation(First);
+    picture(Wide, "WidePicture.png", WideWidth, WideHeight);
+    animation(Second);
+    for (int v = 0; v < 4; ++v)
+        picture(Resource(Verse1 + v), ("VersePicture_" + std::to_string(v + 1) + ".png").c_str(), FrameWidth,
+                FrameHeight);
+}
+
+int runPackTool(const std::vector<std::string>& args) {
+    const char* usage =
+        "usage: zarno2-pack build OUT [--from DIR] | info FILE | extract FILE DIR";
+    try {
+        if (args.size() >= 2 && args[0] == "build" && (args.size() == 2 || (args.size() == 4 && args[2] == "--from"))) {
+            const Sources sources = args.size() == 4 ? pngSources(args[3]) : artSources();
+            const Built built = buildPack(sources);
+            for (const std::string& line : built.report) std::cout << line << '\n';
+            std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(built.bytes.data()), std::streamsize(built.bytes.size()));
+            out.close();
+            if (!out) throw std::runtime_error("cannot write " + args[1]);
+            return 0;
+        }
+        if (args.size() == 2 && args[0] == "info") {
+            const PackReport report = walkPackBytes(readPackTail(args[1]));
+            for (const std::string& line : describePack(report)) std::cout << line << '\n';
+            if (!report.ok()) {
+                std::cout.flush();
+                std::cerr << "zarno2-pack: " << args[1] << ": " << report.reason << '\n';
+                return 1;
+            }
+            return 0;
+        }
+        if (args.size() == 3 && args[0] == "extract") {
+            extractPack(readPackTail(args[1]), args[2]);
+            return 0;
+        }
+        std::cerr << usage << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        std::cout.flush();
+        std::cerr << "zarno2-pack: " << e.what() << '\n';
+        return 2;
+    }
+}
+
+}  // namespace zarno::pack
