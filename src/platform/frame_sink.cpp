@@ -90,6 +90,7 @@ bool openSinks(const SinkOptions& options, std::string& error) {
     if (openAll(options, error)) return true;
     std::string ignored;
     closeLog(ignored);
+    Current = Sinks{};
     return false;
 }
 

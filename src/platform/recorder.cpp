@@ -226,8 +226,10 @@ fs::path capturedAudio() {
 }
 
 bool mux(std::string& error) {
+    fs::path audio = capturedAudio();
+    if (audio.empty()) std::fputs("note: no soundtrack was captured, so the video has no sound\n", stderr);
     std::string startError;
-    int status = runProgram(muxArguments(videoPath(), capturedAudio(), Current.file), muxLog().string(), startError);
+    int status = runProgram(muxArguments(videoPath(), audio, Current.file), muxLog().string(), startError);
     if (status < 0 && !startError.empty()) {
         error = startError;
         return false;

@@ -40,6 +40,7 @@ TEST(Recorder, RefusesBeforeTheShowWhatCannotWork) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_TRUE(oneLine(error)) << error;
         EXPECT_FALSE(recordingActive());
+        EXPECT_FALSE(recording());
         EXPECT_EQ(audioCapturePath(), "");
     }
 }
@@ -64,6 +65,33 @@ TEST(Recorder, EncoderThatFailsIsReportedOnceAndCleanedUp) {
     EXPECT_FALSE(std::filesystem::exists(dir / "show.mp4"));
     EXPECT_FALSE(recording());
     EXPECT_EQ(audioCapturePath(), "");
+}
+
+// A stand-in encoder: swallows the frames, then fails the second step with a message.
+std::string writeFailingMuxer(const ScratchDir& dir) {
+    std::string script = dir / "fake-ffmpeg";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "for a in \"$@\"; do [ \"$a\" = pipe:0 ] && exec cat >/dev/null; done\n"
+                             "echo first line >&2\necho cannot mux here >&2\nexit 3\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+}
+
+TEST(Recorder, FailedMuxIsReportedWithTheEncodersLastWords) {
+    ScratchDir dir;
+    EncoderOverride encoder(writeFailingMuxer(dir));
+    std::string error;
+    ASSERT_TRUE(openSinks(test::only(test::Sink::Record, dir / "show.mkv"), error)) << error;
+    std::string tempDir = std::filesystem::path(audioCapturePath()).parent_path().string();
+    auto dac = test::rampDac();
+    auto frame = test::patternFrame(0);
+    for (int i = 0; i < 3; ++i) framePresented(frame.data(), dac.data(), 0);
+    EXPECT_FALSE(closeSinks(error));
+    EXPECT_NE(error.find("could not write " + (dir / "show.mkv") + " (exit status 3): cannot mux here"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(oneLine(error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(tempDir));
 }
 
 struct Probe {
