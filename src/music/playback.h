@@ -23,3 +23,26 @@ void stopSound();
 [[noreturn]] void soundFailure();
 
 }  // namespace zarno
+
+namespace zarno::platform {
+struct SoundKit;
+}
+
+namespace zarno {
+
+// The kit the layer calls: nullptr is the platform's own; tests stand a recording kit in.
+void useSoundKit(const platform::SoundKit* kit);
+
+// Replaces the last two steps of soundFailure (release and end) for tests; it must not return
+// normally (a test's exit throws).
+void setSoundFailureExit(void (*exit)());
+
+// The layer's six flags, in the order in which stopSound looks at them.
+struct SoundSteps {
+    bool updateRunning, modulePlaying, playerInitialised, channelsOpen, deviceInitialised, timerServiceStarted;
+};
+SoundSteps soundSteps();
+
+inline constexpr const char* ModuleFileName = "zarno2.s3m";
+
+}  // namespace zarno

@@ -1,0 +1,74 @@
+// Keys from standard input: on a terminal without echo and without line editing, from a pipe
+// byte by byte. The terminal's settings are put back on every way out, a crash included.
+#include "platform/keyboard.h"
+
+#include <cerrno>
+#include <csignal>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+
+namespace zarno::platform {
+
+namespace {
+
+termios Saved{};
+volatile sig_atomic_t RawActive = 0;
+bool CrashHandlersInstalled = false;
+
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE};
+struct sigaction Previous[sizeof CrashSignals / sizeof CrashSignals[0]];
+
+// The terminal first, then whatever handled the signal before (normally the default action).
+void onCrash(int signal) {
+    restoreTerminal();
+    for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i)
+        if (CrashSignals[i] == signal) sigaction(signal, &Previous[i], nullptr);
+    raise(signal);
+}
+
+void installCrashHandlers() {
+    if (CrashHandlersInstalled) return;
+    CrashHandlersInstalled = true;
+    struct sigaction action {};
+    action.sa_handler = onCrash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_NODEFER;
+    for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i)
+        sigaction(CrashSignals[i], &action, &Previous[i]);
+}
+
+// Echo and line editing off; signals from the keyboard (Ctrl+C) stay on.
+void enterRawMode() {
+    if (RawActive || !isatty(STDIN_FILENO)) return;
+    if (tcgetattr(STDIN_FILENO, &Saved) != 0) return;
+    installCrashHandlers();
+    termios raw = Saved;
+    raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // Saved is complete before the flag says so, so a signal handler never restores half of it.
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) RawActive = 1;
+}
+
+}  // namespace
+
+int readKey() {
+    enterRawMode();
+    for (;;) {
+        unsigned char key = 0;
+        const ssize_t got = read(STDIN_FILENO, &key, 1);
+        if (got == 1) return key;
+        if (got == 0) return -1;
+        if (errno != EINTR || quitRequested()) return -1;
+    }
+}
+
+void restoreTerminal() {
+    if (!RawActive) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
+    RawActive = 0;
+}
+
+}  // namespace zarno::platform

@@ -1,0 +1,97 @@
+// The module-player kit: a table of two output devices, one S3M player record and a timer
+// service that chains the tick handler. Every operation answers 0 for success and any other
+// value for failure. The records hold plain function pointers, so a test can stand a recording
+// kit of its own in for this one.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zarno::platform {
+
+inline constexpr uint16_t OutputMono = 1 << 0;
+inline constexpr uint16_t OutputStereo = 1 << 1;
+
+inline constexpr int AudioOutputDevice = 0;  // the card: the default audio device of the machine
+inline constexpr int SilentDevice = 1;       // the player runs on its clock, the output is dropped
+
+// The kit's record of a loaded module.
+struct SoundModule {
+    uint16_t channelCount = 0;  // the channels that the module's patterns use
+    void* player = nullptr;     // the kit's own
+};
+
+struct SoundDevice {
+    const char* name;
+    // Kept as the card's address; they select nothing on this platform.
+    int16_t port;
+    uint8_t irq;
+    uint8_t dma;
+    int (*init)(SoundDevice* device, uint16_t mixingRate, uint16_t outputMode);
+    int (*close)(SoundDevice* device);
+    int (*openChannels)(SoundDevice* device, uint16_t count);
+    int (*closeChannels)(SoundDevice* device);
+};
+
+struct SoundPlayer {
+    const char* name;
+    int (*init)(SoundPlayer* player, SoundDevice* device);
+    int (*close)(SoundPlayer* player);
+    // fileName is looked up in the current directory, then beside the executable.
+    int (*loadModule)(SoundPlayer* player, const char* fileName, SoundDevice* device, SoundModule** module);
+    int (*freeModule)(SoundPlayer* player, SoundModule* module, SoundDevice* device);
+    // Plays positions firstPosition to lastPosition of the order list on channels firstChannel to
+    // firstChannel + channelCount - 1; past the last position it goes on from the first.
+    int (*playModule)(SoundPlayer* player, SoundModule* module, uint16_t firstChannel, uint16_t channelCount,
+                      uint16_t firstPosition, uint16_t lastPosition);
+    int (*stopModule)(SoundPlayer* player);
+    // The periodic update: while it runs, the device's clock drives the player.
+    int (*startUpdate)(SoundPlayer* player);
+    int (*stopUpdate)(SoundPlayer* player);
+};
+
+struct SoundOptions {
+    bool modulePanning = true;  // honour the module's panning commands
+    bool surround = false;      // off: a surround command places the channel in the middle
+    bool expandedMemory = false;
+    bool requireExpandedMemory = false;
+};
+
+struct SoundKit {
+    SoundDevice* devices;
+    int deviceCount;
+    SoundPlayer* s3mPlayer;
+    SoundOptions* options;
+    // Takes the timer over and keeps the handler it found, which it calls at every tick.
+    int (*startTimerService)();
+    // Hands the timer back to that handler.
+    int (*stopTimerService)();
+};
+
+const SoundKit& soundKit();
+
+// Where the player looks for module files: "" is the current directory, then the executable's.
+void setModuleDirectory(const std::string& directory);
+std::string findModuleFile(const std::string& fileName);
+
+// A Scream Tracker 3 module whose header, tables, parapointers and lengths all lie inside the
+// bytes. reason names the first fault.
+bool checkS3m(const std::vector<uint8_t>& bytes, std::string& reason);
+
+// Rewrites the panning commands of the packed patterns of a checked module: surround commands
+// (X with A4h, S91) become a centre pan unless surround is on; with modulePanning off every
+// panning command becomes an empty command.
+void applyPanningOptions(std::vector<uint8_t>& bytes, const SoundOptions& options);
+
+// Audio frames that the virtual clock has asked for after ticks ticks at rate Hz.
+uint64_t framesAfterTicks(uint64_t ticks, uint32_t rate);
+
+}  // namespace zarno::platform
+
+namespace zarno::platform {
+
+// Why the kit's last failing operation failed (for tests and diagnostics).
+const std::string& soundKitError();
+
+}  // namespace zarno::platform
