@@ -1,0 +1,209 @@
+// The platform's kit under the layer: the project's module, bad module files, the timer chain
+// and the audio of the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+#include "music/playback.h"
+#include "platform/audio_capture.h"
+#include "platform/platform.h"
+#include "platform/sound_kit.h"
+#include "platform/timer.h"
+#include "support/engine.h"
+#include "timing/tick_clock.h"
+
+namespace zarno {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SoundExit {};
+void throwingExit() { throw SoundExit{}; }
+
+std::vector<uint8_t> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+class RealKit : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        test::startVirtualEngine();
+        dir = fs::temp_directory_path() / ("zarno2-kit-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        platform::setModuleDirectory(ZARNO_BUILD_DIR);
+        platform::setAudioCapturePath("");
+        setSoundFailureExit(throwingExit);
+        resetSoundSettings();
+    }
+    void TearDown() override {
+        stopSound();
+        setSoundFailureExit(nullptr);
+        platform::setModuleDirectory("");
+        platform::setAudioCapturePath("");
+        test::stopVirtualEngine();
+        fs::remove_all(dir);
+    }
+
+    // The module's load, through the layer, with the module file taken from dir.
+    void expectLoadFailure(const std::vector<uint8_t>* content, const std::string& reason) {
+        if (content) writeBytes(dir / ModuleFileName, *content);
+        platform::setModuleDirectory(dir.string());
+        SoundSettings.deviceNumber = platform::SilentDevice;
+        startSound();
+        ::testing::internal::CaptureStdout();
+        EXPECT_THROW(startMusic(0), SoundExit) << reason;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "GUS Error\n") << reason;
+        EXPECT_NE(platform::soundKitError().find(reason), std::string::npos) << platform::soundKitError();
+        EXPECT_EQ(platform::timerHandler(), &tickHandler) << "the timer service was not stopped";
+        fs::remove(dir / ModuleFileName);
+    }
+};
+
+TEST_F(RealKit, TheProjectsModuleLoadsAndReportsItsChannels) {
+    SoundSettings.deviceNumber = platform::SilentDevice;
+    startSound();
+    auto* module = static_cast<platform::SoundModule*>(startMusic(0));
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->channelCount, 10);
+    stopMusic(module);
+    const SoundSteps s = soundSteps();
+    EXPECT_TRUE(s.deviceInitialised && s.timerServiceStarted);
+    EXPECT_FALSE(s.playerInitialised || s.channelsOpen);
+}
+
+TEST_F(RealKit, MissingTruncatedAndForeignFilesFailTheLoad) {
+    const std::vector<uint8_t> good = readBytes(fs::path(ZARNO_BUILD_DIR) / ModuleFileName);
+    ASSERT_GT(good.size(), 100000u);
+    expectLoadFailure(nullptr, "not found");
+    const std::vector<uint8_t> header(good.begin(), good.begin() + 0x70);
+    expectLoadFailure(&header, "not a valid S3M module");
+    const std::vector<uint8_t> halfSamples(good.begin(), good.end() - 20000);
+    expectLoadFailure(&halfSamples, "not a valid S3M module");
+    std::vector<uint8_t> text(4096, 'x');
+    expectLoadFailure(&text, "not a valid S3M module");
+    std::vector<uint8_t> otherFormat(good);
+    std::copy_n("Extended Module: ", 17, otherFormat.begin());
+    std::copy_n("XXXX", 4, otherFormat.begin() + 0x2C);
+    expectLoadFailure(&otherFormat, "not a valid S3M module");
+}
+
+TEST_F(RealKit, TheTimerServiceChainsTheTickHandlerAndHandsTheTimerBack) {
+    SoundSettings.deviceNumber = platform::SilentDevice;
+    ASSERT_EQ(platform::timerHandler(), &tickHandler);
+    startSound();
+    const platform::TimerHandler service = platform::timerHandler();
+    EXPECT_NE(service, &tickHandler);
+    TickCount = 0;
+    for (int i = 0; i < 67; ++i) service();
+    EXPECT_EQ(TickCount, 402);  // one step of 6 per call: the standard rate
+    stopSound();
+    EXPECT_EQ(platform::timerHandler(), &tickHandler);
+}
+
+TEST(VirtualAudioClock, FramesFollowTheTickRateWithoutDrift) {
+    struct Case {
+        uint64_t ticks;
+        uint32_t rate;
+        uint64_t frames;
+    };
+    for (const Case& c : {Case{0, 44100, 0}, Case{1, 44100, 2422}, Case{2, 44100, 4844}, Case{3, 44100, 7266},
+                          Case{2291, 44100, 5549283}, Case{1193182, 44100, 65536ull * 44100}, Case{1, 22050, 1211}})
+        EXPECT_EQ(platform::framesAfterTicks(c.ticks, c.rate), c.frames) << c.ticks << " ticks at " << c.rate;
+}
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+TEST_F(RealKit, TheCardOnTheVirtualClockCapturesEachTicksShareOfAudio) {
+    const fs::path wav = dir / "show.wav";
+    platform::setAudioCapturePath(wav.string());
+    platform::setAudioCaptured(false);
+    SoundSettings.deviceNumber = platform::AudioOutputDevice;
+    startSound();
+    void* module = startMusic(0);
+    constexpr int Ticks = 400;  // 22 s: past the first pads and into the bass
+    for (int i = 0; i < Ticks; ++i) platform::waitForTick([] { return true; });
+    stopMusic(module);
+    stopSound();
+    EXPECT_TRUE(platform::audioCaptured());
+
+    const std::vector<uint8_t> b = readBytes(wav);
+    ASSERT_GE(b.size(), 44u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(le32(b, 24), 44100u);
+    EXPECT_EQ(b[22], 2);   // stereo
+    EXPECT_EQ(b[34], 16);  // bits
+    const uint32_t data = le32(b, 40);
+    EXPECT_EQ(data, platform::framesAfterTicks(Ticks, 44100) * 4);
+    EXPECT_EQ(b.size(), 44u + data);
+    EXPECT_EQ(le32(b, 4), 36u + data);
+    int peak = 0;
+    for (size_t i = 44; i + 1 < b.size(); i += 2) peak = std::max(peak, std::abs(int(int16_t(b[i] | (b[i + 1] << 8)))));
+    EXPECT_GT(peak, 1000) << "the module should be heard";
+    EXPECT_LT(peak, 32767) << "and never reach full scale";
+}
+
+TEST_F(RealKit, TheSilentDeviceOnTheVirtualClockCapturesNothing) {
+    const fs::path wav = dir / "silent.wav";
+    platform::setAudioCapturePath(wav.string());
+    platform::setAudioCaptured(false);
+    SoundSettings.deviceNumber = platform::SilentDevice;
+    startSound();
+    void* module = startMusic(0);
+    for (int i = 0; i < 20; ++i) platform::waitForTick([] { return true; });
+    stopMusic(module);
+    stopSound();
+    EXPECT_FALSE(platform::audioCaptured());
+    EXPECT_FALSE(fs::exists(wav));
+}
+
+// The silent device's own thread mixes while the main thread stops and frees the module.
+TEST_F(RealKit, TheSilentDeviceRunsThePlayerOnItsOwnClock) {
+    platform::selectBackend({platform::Backend::Sdl, false});
+    SoundSettings.deviceNumber = platform::SilentDevice;
+    for (int round = 0; round < 3; ++round) {
+        startSound();
+        void* module = startMusic(0);
+        usleep(60000);
+        stopMusic(module);
+        stopSound();
+    }
+    platform::selectBackend({platform::Backend::Virtual, false});
+}
+
+// Without a sound card the audio libraries complain on stderr; the console shows one line.
+TEST_F(RealKit, AnAudioOutputThatCannotOpenShowsOnlyTheGusErrorLine) {
+    platform::selectBackend({platform::Backend::Sdl, false});
+    SoundSettings.deviceNumber = platform::AudioOutputDevice;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    bool failed = false;
+    try {
+        startSound();
+    } catch (const SoundExit&) {
+        failed = true;
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    stopSound();
+    platform::selectBackend({platform::Backend::Virtual, false});
+    if (!failed) GTEST_SKIP() << "this machine has an audio device";
+    EXPECT_EQ(out, "GUS Error\n");
+    EXPECT_EQ(err, "");
+}
+
+}  // namespace
+}  // namespace zarno

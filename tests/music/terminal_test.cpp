@@ -1,0 +1,181 @@
+// Keys from a terminal: the settings it had come back after the raw reads, after Ctrl+C and
+// after a crash, and a key pressed is never shown.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "music/playback.h"
+#include "music/prompts.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+
+namespace zarno {
+namespace {
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// A child on a fresh pseudo-terminal. The parent sees everything the child writes.
+class Terminal : public ::testing::Test {
+protected:
+    int master = -1;
+    pid_t child = -1;
+    std::string seen;
+    termios fresh{};  // a new terminal's settings, as the child's starts
+
+    void SetUp() override {
+        int m = -1, s = -1;
+        ASSERT_EQ(openpty(&m, &s, nullptr, nullptr, nullptr), 0);
+        tcgetattr(s, &fresh);
+        close(s);
+        close(m);
+    }
+
+    template <typename Body>
+    void start(Body body) {
+        child = forkpty(&master, nullptr, nullptr, nullptr);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            body();
+            std::_Exit(0);
+        }
+    }
+    void TearDown() override {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (master >= 0) close(master);
+    }
+    // Reads what the child wrote until text appears (or 10 s pass).
+    bool waitFor(const std::string& text) {
+        for (int i = 0; i < 1000 && seen.find(text) == std::string::npos; ++i) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 10) > 0) {
+                char buffer[256];
+                const ssize_t n = read(master, buffer, sizeof buffer);
+                if (n > 0) seen.append(buffer, size_t(n));
+            }
+        }
+        return seen.find(text) != std::string::npos;
+    }
+    // The terminal's line settings as the child's side has them.
+    termios settings() {
+        termios t{};
+        tcgetattr(master, &t);
+        return t;
+    }
+    bool waitForRawMode() {
+        for (int i = 0; i < 1000; ++i) {
+            if (!(settings().c_lflag & (ECHO | ICANON))) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    int finish() {
+        int status = 0;
+        waitpid(child, &status, 0);
+        child = -1;
+        // Whatever the child wrote last; the read fails once its side is closed.
+        for (;;) {
+            pollfd p{master, POLLIN, 0};
+            char buffer[256];
+            if (poll(&p, 1, 100) <= 0) break;
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, size_t(n));
+        }
+        return status;
+    }
+};
+
+// The child's verdict on its own terminal, as one word, so the parent needs no shared memory.
+void report(bool restored) {
+    const char* word = restored ? "RESTORED\n" : "CHANGED\n";
+    write(STDOUT_FILENO, word, std::strlen(word));
+}
+
+TEST_F(Terminal, TheAnswersAreReadRawAndTheSettingsComeBackAfterwards) {
+    start([] {
+        termios found{};
+        tcgetattr(STDIN_FILENO, &found);
+        resetSoundSettings();
+        const bool answered = chooseSoundSetup();
+        termios after{};
+        tcgetattr(STDIN_FILENO, &after);
+        report(answered && sameSettings(found, after) && SoundSettings.port == 0x220);
+    });
+    for (const char* key : {"1", "2", "3", "1"}) {
+        ASSERT_TRUE(waitForRawMode());
+        ASSERT_EQ(write(master, key, 1), 1);
+        usleep(20000);
+    }
+    ASSERT_TRUE(waitFor("RESTORED")) << seen;
+    finish();
+    EXPECT_EQ(seen.find("1231"), std::string::npos) << "no key was echoed: " << seen;
+    EXPECT_NE(seen.find("DMA..."), std::string::npos);
+    EXPECT_TRUE(sameSettings(fresh, settings()));
+}
+
+TEST_F(Terminal, CtrlCWhileWaitingForAKeyEndsTheQuestionsWithTheTerminalRestored) {
+    start([] {
+        platform::installQuitSignals();
+        termios found{};
+        tcgetattr(STDIN_FILENO, &found);
+        resetSoundSettings();
+        const bool answered = chooseSoundSetup();
+        termios after{};
+        tcgetattr(STDIN_FILENO, &after);
+        report(!answered && sameSettings(found, after));
+    });
+    ASSERT_TRUE(waitFor("2) sb/nosound"));
+    ASSERT_TRUE(waitForRawMode());
+    kill(child, SIGINT);
+    ASSERT_TRUE(waitFor("RESTORED")) << seen;
+    EXPECT_NE(seen.find("No answer to the sound questions: the program was interrupted"), std::string::npos) << seen;
+    finish();
+}
+
+TEST_F(Terminal, ACrashInRawModeRestoresTheTerminalAndStillEndsByTheSignal) {
+    start([] {
+        platform::readKey();  // the terminal stays raw until it is restored
+        raise(SIGSEGV);
+    });
+    ASSERT_TRUE(waitForRawMode());
+    ASSERT_EQ(write(master, "k", 1), 1);
+    const int status = finish();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // (A sanitizer's own handler comes after ours and ends the child with its report instead.)
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+#else
+    EXPECT_NE(status, 0);
+#endif
+    EXPECT_TRUE(sameSettings(fresh, settings()));
+    EXPECT_EQ(seen.find('k'), std::string::npos) << "the key was not echoed";
+}
+
+TEST_F(Terminal, RestoringIsHarmlessWhenNothingWasChanged) {
+    start([] {
+        termios found{};
+        tcgetattr(STDIN_FILENO, &found);
+        platform::restoreTerminal();
+        platform::restoreTerminal();
+        termios after{};
+        tcgetattr(STDIN_FILENO, &after);
+        report(sameSettings(found, after));
+    });
+    ASSERT_TRUE(waitFor("RESTORED")) << seen;
+    finish();
+}
+
+}  // namespace
+}  // namespace zarno
