@@ -27,12 +27,12 @@ Shot shotOf(int i) {
     Shot s{};
     if (i <= 25) {
         double t = i / 25.0;
-        s.size = 5 + 33 * std::pow(t, 1.3);
-        s.feetX = 74 - 8 * t;
+        s.size = 5 + 33 * (0.5 * t + 0.5 * (1 - std::pow(1 - t, 1.6)));
+        s.feetX = 66 + 8 * (1 - t) * (1 - t);
         s.feetY = 50 + s.size * 0.92;
-        s.phase = i * 0.9;
+        s.phase = i * 0.9 - (i > 18 ? (i - 18) * (i - 18) * 0.06 : 0);
         s.lanternX = s.feetX - s.size * 0.24;
-        s.lanternY = s.feetY - s.size * 0.42 + std::sin(s.phase) * s.size * 0.02;
+        s.lanternY = s.feetY - s.size * 0.42;
         s.lanternSize = std::max(1.0, s.size * 0.09);
         s.light = 0.35 + 0.65 * t;
     } else if (i <= 29) {
@@ -90,8 +90,8 @@ Picture draw(int i, int flakes) {
     Canvas c(160, 100);
     // light on the air and on the snow underfoot
     c.each([&](int x, int y, int) {
-        double d = glowAt(s, x + 0.5, y + 0.5) * 0.7 - 12;
-        d = std::floor(d / 22) * 22;
+        double d = glowAt(s, x + 0.5, y + 0.5) * 1.05 - 10;
+        d = std::floor(d / 30) * 30;
         double dy = (y + 0.5 - s.feetY) / (s.size * 0.16 + 1), dx = (x + 0.5 - s.lanternX) / (s.size * 1.2 + 2);
         double pool = 1 - (dx * dx + dy * dy);
         if (pool > 0 && y + 0.5 > s.feetY - s.size * 0.1)
@@ -106,7 +106,7 @@ Picture draw(int i, int flakes) {
         // lit only on the side and in the folds that face the lantern
         double g = glowAt(s, x + 0.5, y + 0.5);
         double fold = 0.6 + 0.4 * std::sin((x - fx) * 12.0 / sz + 1.0);
-        double d = (g - 30) * 0.9 * fold * (x + 0.5 < fx ? 1.0 : 0.45);
+        double d = (g - 20) * 1.1 * fold * (x + 0.5 < fx ? 1.0 : 0.4);
         return d < 18 ? 0 : int(tone(d)) / 9 * 9;
     };
     if (sz > 3) {
@@ -120,7 +120,7 @@ Picture draw(int i, int flakes) {
         stroke(c, fx + sz * 0.06, fy - sz * 0.1, fx + sz * 0.06 - step, fy, sz * 0.04, sz * 0.035, flat(0));
         // the hood's opening: darkness, and once close, two faint glints of eyes
         fillEllipse(c, fx - sz * 0.015, fy - sz * 0.845, sz * 0.065, sz * 0.08, flat(0));
-        if (sz > 30 && i >= 24 && i <= 29) {
+        if (i >= 26 && i <= 29) {
             c.set(int(fx - sz * 0.04), int(fy - sz * 0.85), int(tone(90)));
             c.set(int(fx + sz * 0.012), int(fy - sz * 0.85), int(tone(70)));
         }
@@ -154,7 +154,7 @@ Picture draw(int i, int flakes) {
                         ly + ls * 0.5},
                     [&](int x, int y, int) {
                         double r = std::hypot((x + 0.5 - lx) / hw, (y + 0.5 - ly) / (ls * 0.5));
-                        return int(tone(195 - 40 * r));
+                        return int(tone(150 - 60 * r));
                     });
         fillPolygon(c, {lx - hw * 1.15, ly - ls * 0.5, lx, ly - ls * 0.8, lx + hw * 1.15, ly - ls * 0.5}, flat(0));
         stroke(c, lx, ly - ls * 0.8, lx, ly - ls * 0.95, ls * 0.05, ls * 0.05, flat(0));

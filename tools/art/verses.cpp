@@ -60,8 +60,6 @@ Picture sun(int rays) {
     fillEllipse(c, 54, 49.5, 2.2, 2.6, flat(0));
     stroke(c, 56, 54, 59, 50, 0.8, 0.7, flat(0));
     stroke(c, 59, 50, 56, 48.5, 0.7, 0.7, flat(0));
-    // its long shadow is the field itself; one furrow of light reaching toward the viewer
-    fillPolygon(c, {76, 70, 84, 70, 110, 100, 50, 100}, flat(int(tone(70))));
     return finish(c);
 }
 
@@ -95,22 +93,26 @@ Picture blizzard(int grain) {
 Picture truth(int grain) {
     Canvas c(160, 100);
     double g = grain / 1000.0;
-    const double cx = 80, cy = 52, hw = 62;
+    const double cx = 80, cy = 57, hw = 62;
     c.each([&](int x, int y, int) {
         double fx = x + 0.5, fy = y + 0.5, t = (fx - cx) / hw;
-        double open = std::fabs(t) < 1 ? 34 * std::pow(1 - t * t, 0.7) : 0;
+        double open = std::fabs(t) < 1 ? 28 * std::pow(1 - t * t, 0.7) : 0;
         double upper = cy - open * 1.05, lower = cy + open * 0.6;
         double d;
         double r = std::hypot(fx - cx, fy - cy + 2);
         if (fy > upper && fy < lower) {
-            if (r < 9) d = 0;
-            else if (r < 22) d = 70 + 60 * fbm(std::atan2(fy - cy, fx - cx) * 6 + 30, r / 3, 2, 911);
+            if (r < 8) d = 0;
+            else if (r < 19) d = 70 + 60 * fbm(std::atan2(fy - cy, fx - cx) * 6 + 30, r / 3, 2, 911);
             else d = 190;
             if (fy - upper < 3 || lower - fy < 2) d = 20;
         } else {
             d = 175 + 20 * (fbm(fx / 9.0, fy / 9.0, 3, 912) - 0.5);
-            if (fy < upper && fy > upper - 10) d -= 30 * (1 - (upper - fy) / 10);
-            if (std::fabs(fy - (cy - 40 + 0.002 * (fx - cx) * (fx - cx))) < 3.5 && std::fabs(t) < 0.9) d = 70;
+            if (fy < upper && fy > upper - 10 && std::fabs(t) < 1) d -= 30 * (1 - (upper - fy) / 10);
+            double brow = cy - 45 + 0.003 * (fx - cx) * (fx - cx) + 0.05 * (fx - cx);
+            if (std::fabs(fy - brow) < 4.5 && std::fabs(t) < 0.95) {
+                double hair = fbm(fx / 1.2 - fy * 0.6, fy / 5.0, 2, 915);
+                if (hair > 0.45) d = 40 + (1 - hair) * 60;
+            }
         }
         double n = hashUnit(uint32_t(x), uint32_t(y), 913);
         if (n < g && d > 0) d += (hashUnit(uint32_t(x), uint32_t(y), 914) - 0.5) * 90;
@@ -118,6 +120,13 @@ Picture truth(int grain) {
         return int(tone(d)) / 4 * 4;
     });
     fillEllipse(c, cx - 7, cy - 8, 3, 2.5, flat(250));
+    // lashes along the upper lid, sweeping up and out
+    for (int k = 0; k < 30; ++k) {
+        double t = -0.9 + 1.8 * k / 29.0, x0 = cx + t * hw;
+        double y0 = cy - 28 * std::pow(1 - t * t, 0.7) * 1.05;
+        double len = 3 + 3 * std::sqrt(1 - t * t);
+        stroke(c, x0, y0, x0 + t * len * 0.8, y0 - len * 0.7, 0.8, 0.5, flat(0));
+    }
     return finish(c);
 }
 
