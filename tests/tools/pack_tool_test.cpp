@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,14 +69,17 @@ TEST(PackTool, InfoOnTheBuiltPackFollowsTheLayoutTables) {
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]);
 
     // The second animation's records: a few are fixed, the rest must fit between them.
-    const std::regex record(R"(  (key frame|delta frame (\d+)): offset (\d+), L (\d+), decoded (\d+), hold (\d+))");
     const std::map<int, std::pair<int, int>> fixed = {
         {0, {124184, 765}}, {1, {124953, 922}}, {26, {180008, 4433}}, {30, {192470, 8062}}, {36, {242198, 7951}}};
     for (int k = 0; k <= 36; ++k) {
-        std::smatch m;
         const std::string& line = got[want.size() + size_t(k)];
-        ASSERT_TRUE(std::regex_match(line, m, record)) << line;
-        const int offset = std::stoi(m[3]), length = std::stoi(m[4]), hold = std::stoi(m[6]);
+        const std::string label = k == 0 ? "key frame" : "delta frame " + std::to_string(k);
+        ASSERT_EQ(line.rfind("  " + label + ": ", 0), 0u) << line;
+        int offset = 0, length = 0, decoded = 0, hold = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + label.size() + 4, "offset %d, L %d, decoded %d, hold %d", &offset,
+                              &length, &decoded, &hold),
+                  4)
+            << line;
         if (fixed.count(k)) {
             EXPECT_EQ(offset, fixed.at(k).first) << line;
             EXPECT_EQ(length, fixed.at(k).second) << line;
@@ -86,7 +89,7 @@ TEST(PackTool, InfoOnTheBuiltPackFollowsTheLayoutTables) {
         }
         EXPECT_EQ(hold, k == 26 ? 255 : 15) << line;
         if (k == 0) {
-            EXPECT_EQ(m[5], "15947");
+            EXPECT_EQ(decoded, 15947);
         }
     }
     const std::vector<std::string> tail = {
