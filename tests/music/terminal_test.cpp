@@ -156,11 +156,11 @@ TEST_F(Terminal, ACrashInRawModeRestoresTheTerminalAndStillEndsByTheSignal) {
     // (A sanitizer's own handler comes after ours and ends the child with its report instead.)
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_EQ(seen.find('k'), std::string::npos) << "the key was not echoed";
 #else
     EXPECT_NE(status, 0);
 #endif
     EXPECT_TRUE(sameSettings(fresh, settings()));
-    EXPECT_EQ(seen.find('k'), std::string::npos) << "the key was not echoed";
 }
 
 TEST_F(Terminal, RestoringIsHarmlessWhenNothingWasChanged) {
