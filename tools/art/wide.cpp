@@ -69,7 +69,8 @@ Picture draw(int grain) {
     Rng firs(541);
     for (int k = 0; k < 70; ++k) {
         double x = firs.range(0, W), base = nearRidge(x) + firs.range(1, 8), h = firs.range(4, 9);
-        fillPolygon(c, {x - h * 0.35, base, x, base - h, x + h * 0.35, base}, flat(0));
+        fillPolygon(c, {x - h * 0.3, base, x, base - h * 0.6, x + h * 0.3, base}, flat(0));
+        fillPolygon(c, {x - h * 0.22, base - h * 0.4, x, base - h, x + h * 0.22, base - h * 0.4}, flat(0));
     }
     // the snowy far bank
     for (int y = Bank - 8; y < Bank + 4; ++y)
@@ -136,7 +137,7 @@ Picture draw(int grain) {
         double rt = h.church ? h.wallTop - 8 : h.roofTop;
         double rl = h.church ? l + 12 : l - 2;
         fillPolygon(c, {rl, h.wallTop + 1, (rl + r + 2) / 2, rt, r + 2, h.wallTop + 1}, [&](int x, int y, int) {
-            double d = x < (rl + r + 2) / 2 ? 165 : 105;
+            double d = x < (rl + r + 2) / 2 ? 168 : 72;
             d += (hashUnit(uint32_t(x), uint32_t(y), 591) - 0.5) * 30 * g;
             return int(tone(d)) / 8 * 8;
         });
@@ -192,9 +193,10 @@ Picture draw(int grain) {
             d += (hashUnit(uint32_t(x), uint32_t(y), 613) - 0.5) * 20 * g;
             c.at(x, y) = int(tone(d)) / 8 * 8;
         }
-        if (hash3(uint32_t(x), 9, 614) % 5 == 0) {
-            double len = 3 + hash3(uint32_t(x), 10, 614) % 8;
-            stroke(c, x, top + 2, x + (hash3(uint32_t(x), 11, 614) % 3) - 1.0, top - len, 0.5, 0.5, flat(0));
+        if (hash3(uint32_t(x), 9, 614) % 9 == 0) {
+            double len = 3 + hash3(uint32_t(x), 10, 614) % 6;
+            double lean = (double(hash3(uint32_t(x), 11, 614) % 5) - 2.0) * 0.8;
+            stroke(c, x, top + 1, x + lean, top - len, 0.5, 0.3, flat(int(tone(10))));
         }
     }
     TreeShape t;
