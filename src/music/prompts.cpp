@@ -33,6 +33,8 @@ int ask(const char* question, const char* choices, int choiceCount) {
     }
 }
 
+// Deviation: the keyboard could not run dry; a closed standard input or Ctrl+C ends the
+// questions with a line of its own instead of waiting forever.
 bool noAnswer() {
     platform::restoreTerminal();
     platform::writeLine(platform::quitRequested() ? "No answer to the sound questions: the program was interrupted"
