@@ -92,7 +92,7 @@ TEST(ArtPictures, SecondAnimationRisesOutOfTheDark) {
     size_t total = 0;
     for (size_t i = 1; i < 37; ++i) {
         size_t size = deltaSize(frames[i - 1], frames[i], 15947);
-        size_t budget = i == 1 ? 922 : i <= 25 ? 2251 : i == 26 ? 4433 : i <= 29 ? 2671 : i == 30 ? 8062 : i <= 35 ? 8328 : 7951;
+        size_t budget = i == 1 ? 922 : i <= 25 ? 2251 : i == 26 ? 4433 : i <= 29 ? 2671 : i == 30 ? 8062 : i == 31 ? 8916 : i <= 33 ? 8182 : i <= 35 ? 8181 : 7951;
         EXPECT_LE(size, budget) << "delta " << i;
         total += size;
     }

@@ -180,7 +180,8 @@ std::vector<Picture> secondAnimation() {
     budget[26] = 4433;
     for (int i = 27; i <= 29; ++i) budget[size_t(i)] = 2671;
     budget[30] = 8062;
-    for (int i = 31; i <= 35; ++i) budget[size_t(i)] = 8328;
+    budget[31] = 8916;
+    for (int i = 32; i <= 35; ++i) budget[size_t(i)] = i <= 33 ? 8182 : 8181;
     budget[36] = 7951;
 
     std::vector<Picture> frames;
