@@ -14,6 +14,8 @@ struct Shake {
     int dx, dy;
 };
 
+void PrintTo(const Shake& s, std::ostream* os) { *os << "dx " << s.dx << " dy " << s.dy; }
+
 class FilmLookTest : public test::InitialState {
 protected:
     // The shake the next shaking call will draw: its 11th and 12th numbers.

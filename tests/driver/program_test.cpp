@@ -96,6 +96,8 @@ struct BadStart {
     const char* message;  // expected in stdout or stderr
 };
 
+void PrintTo(const BadStart& c, std::ostream* os) { *os << c.what; }
+
 class BadStartTest : public ::testing::TestWithParam<BadStart> {};
 
 TEST_P(BadStartTest, EndsWithOneClearLine) {

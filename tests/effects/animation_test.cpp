@@ -66,6 +66,8 @@ struct HoldCase {
     uint32_t presents;
 };
 
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << "hold " << c.hold; }
+
 class HoldTest : public AnimationTest, public ::testing::WithParamInterface<HoldCase> {};
 
 TEST_P(HoldTest, EveryPresentTakesOneTickSoAHoldGivesItsShareOfPresents) {

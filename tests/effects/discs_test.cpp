@@ -53,6 +53,8 @@ struct Disc {
     int x, y, r;
 };
 
+void PrintTo(const Disc& d, std::ostream* os) { *os << "(" << d.x << ", " << d.y << ") r " << d.r; }
+
 class FillDiscTest : public DiscsTest, public ::testing::WithParamInterface<Disc> {};
 
 TEST_P(FillDiscTest, FillsExactlyTheDiscClippedToTheColumns) {

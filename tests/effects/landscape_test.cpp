@@ -71,6 +71,8 @@ struct CameraShade {
     uint8_t camera, ground, colour;
 };
 
+void PrintTo(const CameraShade& c, std::ostream* os) { *os << "camera " << int(c.camera) << " ground " << int(c.ground); }
+
 class NearestDepthTest : public LandscapeTest, public ::testing::WithParamInterface<CameraShade> {};
 
 // Level ground leaves every column's top at 99 after depth 1; the camera's own point, seen

@@ -91,6 +91,8 @@ struct EdgeCase {
     int seamX, seamY;  // the seam copy's point, or -1
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << "M (" << c.xM << ", " << c.yM << ")"; }
+
 class EdgeMidpointTest : public TerrainTest, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(EdgeMidpointTest, WritesTheMidpointAndItsSeamCopy) {

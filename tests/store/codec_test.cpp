@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -22,6 +24,8 @@ struct TokenCase {
     Bytes stream;
     Bytes pixels;  // what the start of the destination holds afterwards
 };
+
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
 
 class TokenTest : public StoreTest, public ::testing::WithParamInterface<TokenCase> {};
 

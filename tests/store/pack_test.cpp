@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstring>
 #include <unistd.h>
@@ -149,6 +151,8 @@ struct Damage {
     Bytes bytes;
     const char* reason;
 };
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 Bytes runsOfNine(size_t bytes) {
     Bytes b;

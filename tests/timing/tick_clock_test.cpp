@@ -36,6 +36,8 @@ struct SceneLength {
     uint16_t endCount;
 };
 
+void PrintTo(const SceneLength& c, std::ostream* os) { *os << "threshold " << c.threshold; }
+
 class TimedSceneTest : public TickClockTest, public ::testing::WithParamInterface<SceneLength> {};
 
 TEST_P(TimedSceneTest, EndsAtTheFirstPresentAboveTheThreshold) {

@@ -40,6 +40,9 @@ struct Malformed {
     std::string lineTag;
 };
 
+// Keeps the test's listed name free of the parameter's bytes.
+void PrintTo(const Malformed& m, std::ostream* os) { *os << m.name; }
+
 class MalformedFontText : public ::testing::TestWithParam<Malformed> {};
 
 TEST_P(MalformedFontText, FailsNamingTheLine) {

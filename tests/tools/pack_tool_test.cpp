@@ -161,6 +161,8 @@ struct BadInput {
     const char* message;
 };
 
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
 class PackToolBadInput : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(PackToolBadInput, OneLineOnStandardErrorAndACleanExit) {
