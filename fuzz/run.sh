@@ -21,9 +21,12 @@ fi
 declare -A max_len=([fuzz_token_loop]=70000 [fuzz_check_pack]=290824)
 status=0
 for target in "${targets[@]}"; do
-  echo "== $target for ${seconds}s"
-  if ! (cd "$build" && "./$target" -max_total_time="$seconds" -max_len="${max_len[$target]}" \
-        -rss_limit_mb=4096 -print_final_stats=1 "corpus/$target"); then
+  echo "== $target for ${seconds}s (log: $build/$target.log)"
+  if (cd "$build" && "./$target" -max_total_time="$seconds" -max_len="${max_len[$target]}" \
+        -rss_limit_mb=4096 -print_final_stats=1 "corpus/$target" >"$target.log" 2>&1); then
+    grep -E '^stat::number_of_executed_units' "$build/$target.log" | sed "s/^/   $target: /" || true
+  else
+    tail -n 40 "$build/$target.log" >&2
     echo "== $target found a crash (see $build/crash-* or $build/leak-*)" >&2
     status=1
   fi
