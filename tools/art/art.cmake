@@ -6,4 +6,4 @@ list(APPEND ZARNO_TOOL_LIBS zarno2_art)
 # A look at the pictures: PNG files in the show's palette, plain and through the film copy.
 find_package(PNG REQUIRED)
 add_executable(zarno2-art-preview ${CMAKE_SOURCE_DIR}/tools/art/preview/art_preview.cpp)
-target_link_libraries(zarno2-art-preview PRIVATE zarno2_art PNG::PNG)
+target_link_libraries(zarno2-art-preview PRIVATE zarno2_art zarno2_engine PNG::PNG)
