@@ -135,3 +135,23 @@ TEST(Prompts, EndOfInputBeforeAnAnswerEndsCleanly) {
 
 }  // namespace
 }  // namespace zarno
+
+namespace zarno {
+namespace {
+
+// On the desktop the show can be ended: SIGTERM runs the normal shutdown, farewell included.
+TEST(DesktopRun, TerminationSignalEndsTheShowThroughTheNormalShutdown) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const auto r = test::runProcess({"/usr/bin/timeout", "--preserve-status", "-s", "TERM", "3", Program, "--sound",
+                                     "none", "--frame-log", test::tempPath("desktop.log")});
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("ZARNO 2: Los Rulomes de la Zarno"), std::string::npos) << r.out;
+    const auto frames = lines(test::readFile(test::tempPath("desktop.log")));
+    // About two seconds of real time after the start-up: far fewer frames than the show has.
+    EXPECT_GT(frames.size(), 5u);
+    EXPECT_LT(frames.size(), 100u);
+}
+
+}  // namespace
+}  // namespace zarno
