@@ -19,6 +19,8 @@ constexpr uint32_t ScrollLength = 24735;
 constexpr uint32_t ScrollStart = 32000;
 
 // Writes count pixels of value at position, keeping only those inside the room.
+// Deviation: the decoders once wrote on past their destination; a stream that would is cut
+// at the destination's end, while its tokens are still read to the stream's end.
 void fill(uint8_t* destination, uint32_t room, uint64_t position, uint32_t count, uint8_t value, bool& clipped) {
     if (position + count > room) clipped = true;
     if (!destination || position >= room) return;
