@@ -40,7 +40,8 @@ const std::string_view FarewellLine =
 
 void* ModuleHandle = nullptr;
 
-// Exit code of a run whose show ended but whose video could not be finished.
+// Deviation: every path of the show ends with 0, but a video, frame or sheet that could not be
+// finished is a failure the caller must see: that run ends with 1 after the farewell.
 int SinkFailureCode = 0;
 
 [[noreturn]] void failStartup(int code) {

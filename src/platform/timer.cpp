@@ -1,5 +1,7 @@
 // The timer: a thread with absolute deadlines on the desktop; on the virtual platform a tick
 // happens exactly when the engine waits for one.
+// Deviation: the virtual clock does not run beside the drawing; it advances one tick per wait,
+// so a headless run, its frame log and its video are the same on every machine.
 #include "platform/timer.h"
 
 #include <atomic>
