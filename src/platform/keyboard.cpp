@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,7 +18,9 @@ termios Saved{};
 volatile sig_atomic_t RawActive = 0;
 bool CrashHandlersInstalled = false;
 
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE};
+// Every signal whose default action ends the program while the terminal may be raw, besides
+// SIGINT and SIGTERM, which end the program through its own shutdown.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGQUIT, SIGHUP, SIGPIPE};
 struct sigaction Previous[sizeof CrashSignals / sizeof CrashSignals[0]];
 
 // The terminal first, then whatever handled the signal before (normally the default action).
@@ -52,17 +55,41 @@ void enterRawMode() {
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) RawActive = 1;
 }
 
-}  // namespace
-
-int readKey() {
-    enterRawMode();
+// One byte, or -1 at the end of the input; waitMs >= 0 gives up (with -2) after that long.
+int readByte(int waitMs) {
     for (;;) {
+        if (waitMs >= 0) {
+            pollfd in{STDIN_FILENO, POLLIN, 0};
+            if (poll(&in, 1, waitMs) <= 0) return -2;
+        }
         unsigned char key = 0;
         const ssize_t got = read(STDIN_FILENO, &key, 1);
         if (got == 1) return key;
         if (got == 0) return -1;
         if (errno != EINTR || quitRequested()) return -1;
     }
+}
+
+// A cursor or function key sends an escape sequence whose bytes may be digits; the PC sent a
+// code 0 and a scan code that no question takes. The sequence is read whole and stands for
+// one escape character.
+void skipEscapeSequence() {
+    constexpr int SequenceGapMs = 30;
+    const int introducer = readByte(SequenceGapMs);
+    if (introducer != '[' && introducer != 'O') return;
+    for (int i = 0; i < 16; ++i) {
+        const int b = readByte(SequenceGapMs);
+        if (b < 0 || (b >= 0x40 && b <= 0x7E)) return;
+    }
+}
+
+}  // namespace
+
+int readKey() {
+    enterRawMode();
+    const int key = readByte(-1);
+    if (key == 0x1B && RawActive) skipEscapeSequence();
+    return key;
 }
 
 void restoreTerminal() {

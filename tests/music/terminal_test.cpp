@@ -163,6 +163,37 @@ TEST_F(Terminal, ACrashInRawModeRestoresTheTerminalAndStillEndsByTheSignal) {
     EXPECT_TRUE(sameSettings(fresh, settings()));
 }
 
+TEST_F(Terminal, CtrlBackslashInRawModeRestoresTheTerminalAndStillEndsByTheSignal) {
+    start([] {
+        platform::readKey();
+        raise(SIGQUIT);
+    });
+    ASSERT_TRUE(waitForRawMode());
+    ASSERT_EQ(write(master, "k", 1), 1);
+    const int status = finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGQUIT);
+    EXPECT_TRUE(sameSettings(fresh, settings()));
+}
+
+// A cursor key's escape sequence carries digits ("ESC [ 1 ; 5 A" is Ctrl+Up); none of them
+// may answer a question, as the PC's scan codes never did.
+TEST_F(Terminal, CursorKeysAnswerNoQuestion) {
+    start([] {
+        resetSoundSettings();
+        const bool answered = chooseSoundSetup();
+        report(answered && SoundSettings.deviceNumber == 1);
+    });
+    ASSERT_TRUE(waitFor("2) sb/nosound"));
+    ASSERT_TRUE(waitForRawMode());
+    ASSERT_EQ(write(master, "\x1b[1;5A", 6), 6);
+    usleep(100000);
+    ASSERT_EQ(write(master, "2", 1), 1);
+    ASSERT_TRUE(waitFor("RESTORED")) << seen;
+    EXPECT_EQ(seen.find("Porto..."), std::string::npos) << seen;
+    finish();
+}
+
 TEST_F(Terminal, RestoringIsHarmlessWhenNothingWasChanged) {
     start([] {
         termios found{};
