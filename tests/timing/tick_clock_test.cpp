@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "driver/scene_loop.h"
 #include "platform/platform.h"
@@ -62,27 +64,44 @@ TEST_F(TickClockTest, CountedLoopDoesNotResetTheCounter) {
     EXPECT_EQ(TickCount.load(), 630);
 }
 
-// The desktop timer keeps absolute deadlines, so its average rate is the standard one.
+// The desktop timer keeps absolute deadlines, so its average rate is the standard one. The
+// rate is the slope fitted through every call's time, so a late wake-up here and there (a busy
+// machine) moves it by far less than it would move a count between two end points.
+std::vector<std::chrono::steady_clock::time_point> CallTimes;
+std::atomic<size_t> Calls{0};
+
+void stampCall() {
+    const size_t i = Calls.load();
+    if (i < CallTimes.size()) {
+        CallTimes[i] = std::chrono::steady_clock::now();
+        Calls.store(i + 1);
+    }
+}
+
 TEST(TickThreadRate, AveragesTheStandardTimerRate) {
     resetTickClock();
     platform::selectBackend({platform::Backend::Sdl, false});
-    installTickClock();
-    // Measure from one tick to another so the phase of the first tick does not count.
-    auto waitTick = [] {
-        const uint16_t seen = TickCount.load();
-        while (TickCount.load() == seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        return std::chrono::steady_clock::now();
-    };
-    const auto first = waitTick();
-    const uint16_t startCount = TickCount.load();
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    const auto last = waitTick();
-    const int ticks = static_cast<uint16_t>(TickCount.load() - startCount) / TickStep;
-    removeTickClock();
+    CallTimes.assign(110, {});  // about six seconds of calls
+    Calls = 0;
+    platform::setTimerHandler(stampCall);
+    platform::startTimer();
+    while (Calls.load() < CallTimes.size()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    platform::stopTimer();
+    platform::setTimerHandler(nullptr);
     platform::selectBackend({platform::Backend::Virtual, false});
-    const double seconds = std::chrono::duration<double>(last - first).count();
-    const double rate = ticks / seconds;
-    EXPECT_NEAR(rate, 1193182.0 / 65536.0, 1193182.0 / 65536.0 * 0.001) << ticks << " ticks in " << seconds << " s";
+
+    const double n = static_cast<double>(CallTimes.size());
+    double sumI = 0, sumT = 0, sumII = 0, sumIT = 0;
+    for (size_t i = 0; i < CallTimes.size(); ++i) {
+        const double t = std::chrono::duration<double>(CallTimes[i] - CallTimes[0]).count();
+        sumI += double(i);
+        sumT += t;
+        sumII += double(i) * double(i);
+        sumIT += double(i) * t;
+    }
+    const double period = (n * sumIT - sumI * sumT) / (n * sumII - sumI * sumI);
+    const double rate = 1.0 / period;
+    EXPECT_NEAR(rate, platform::TimerRateHz, platform::TimerRateHz * 0.001) << "period " << period * 1e3 << " ms";
 }
 
 }  // namespace
