@@ -11,6 +11,12 @@ namespace zarno {
 
 uint32_t PresentCount = 0;
 
+namespace {
+PresentObserver Observer = nullptr;
+}
+
+void setPresentObserver(PresentObserver observer) { Observer = observer; }
+
 void decayBlur() {
     uint8_t* b = FrameBuffer;
     // In place and in increasing order: the left and upper neighbours already hold this
@@ -37,6 +43,7 @@ void presentFrame() {
         platform::waitForTick([] { return TickCount.load() == FrameStartTick; });
     ++PresentCount;
     platform::framePresented(FrameBuffer, platform::dac(), TickCount.load());
+    if (Observer) Observer();
     // Deviation: the viewer may end the show; the driver then runs the normal shutdown.
     if (platform::quitRequested()) throw ShowStopped{};
 }

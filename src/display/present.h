@@ -10,6 +10,10 @@ extern uint32_t PresentCount;
 void decayBlur();
 void presentFrame();
 
+// Called after every present (tests follow the show frame by frame with it).
+using PresentObserver = void (*)();
+void setPresentObserver(PresentObserver observer);
+
 // Thrown by presentFrame when the viewer closed the window or the process got SIGINT/SIGTERM.
 struct ShowStopped {};
 

@@ -1,6 +1,7 @@
 // The whole timeline on the virtual platform, in process: what every scene leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,14 +32,15 @@ struct SceneStart {
     uint16_t windowOffset;
     uint16_t zoomFactor;
     uint64_t draws;
-    uint8_t brightness;
 };
 
 std::vector<SceneStart> Scenes;
+std::vector<uint8_t> FrameBrightness;  // the starburst brightness each frame was drawn in
+
+void recordFrame() { FrameBrightness.push_back(StarburstBrightness); }
 
 void recordScene(const char* name) {
-    Scenes.push_back({name, PresentCount, packOffset(PackCursor), WindowOffset, ZoomFactor, RandomDraws,
-                      StarburstBrightness});
+    Scenes.push_back({name, PresentCount, packOffset(PackCursor), WindowOffset, ZoomFactor, RandomDraws});
 }
 
 class ShowTest : public ::testing::Test {
@@ -58,6 +60,7 @@ protected:
         TerrainDraws = RandomDraws;
         enterGraphics();
         setSceneObserver(recordScene);
+        setPresentObserver(recordFrame);
         runOpeningAct();
         recordScene("end of opening act");
         runMiddleAct();
@@ -65,6 +68,7 @@ protected:
         runClosingAct();
         recordScene("end of show");
         setSceneObserver(nullptr);
+        setPresentObserver(nullptr);
         FinalTravelRow = TravelRow;
         removeTickClock();
     }
@@ -106,9 +110,18 @@ TEST_F(ShowTest, SceneLengthsFollowTheirThresholdsAndHolds) {
     for (const auto& [name, frames] : expected) EXPECT_EQ(framesOf(name), frames) << name;
 }
 
-TEST_F(ShowTest, StarburstBrightnessClimbsToTwoHundredFiftyTwo) {
-    EXPECT_EQ(at("second credit").brightness, 252);  // the end of the first credit
-    EXPECT_EQ(at("still").brightness, 252);
+TEST_F(ShowTest, StarburstBrightnessClimbsByFourToTwoHundredFiftyTwo) {
+    const struct {
+        const char* scene;
+        int first;
+    } credits[] = {{"first credit", 100}, {"second credit", 80}};
+    for (const auto& credit : credits) {
+        const uint32_t start = at(credit.scene).presents;
+        for (uint32_t k = 0; k < framesOf(credit.scene); ++k) {
+            const int expected = std::min(credit.first + 4 * int(k), 252);
+            ASSERT_EQ(FrameBrightness[start + k], expected) << credit.scene << " frame " << k + 1;
+        }
+    }
 }
 
 TEST_F(ShowTest, TheNoiseBandTakesSixteenThousandNumbers) {
