@@ -1,13 +1,20 @@
 # make run: build, then play the show.   make test: build, then run every test.
-# Both install what is missing from Debian's packages when run as root.
+# make web: the show as a web page in build-web/ (needs make web-deps once).
+# They install what is missing from Debian's packages when run as root.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgtest-dev libgmock-dev \
               libbenchmark-dev ffmpeg clang libclang-rt-14-dev
+WEB_PACKAGES := emscripten chromium dpkg-dev
+# Optimised emcc calls need node-acorn; node must not offer fetch to emcc's generated code.
+EMCC_ENV   := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+# The browser test runs with `make test` wherever emcc and chromium are installed.
+HAVE_WEB   := $(if $(and $(shell command -v emcc),$(shell command -v chromium)),yes)
 
-.PHONY: all deps build run test test-asan bench clean
+.PHONY: all deps web-deps build run test test-asan web bench clean
 
 all: build
 
@@ -24,6 +31,19 @@ deps:
 	  fi; \
 	fi
 
+# Emscripten and Chromium, and Debian's sources (for libxmp), whose deb-src entry is added here.
+web-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)"
+	@if ! apt-cache showsrc libxmp 2>/dev/null | grep -q '^Package:'; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    bash web/add-deb-src.sh && apt-get update; \
+	  else \
+	    echo "No deb-src entry for Debian's archive. Add one with:"; \
+	    echo "  sudo bash web/add-deb-src.sh && sudo apt-get update"; \
+	    exit 1; \
+	  fi; \
+	fi
+
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
@@ -36,7 +56,7 @@ run: build
 	  cd $(BUILD) && ./zarno2 --record ../zarno2.mp4 --sound gus; \
 	fi
 
-test: build test-asan
+test: build test-asan $(if $(HAVE_WEB),web)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 test-asan: deps
@@ -44,8 +64,15 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
+# The page needs the native build's pack, module and font, and libxmp compiled for the browser.
+web: build
+	@command -v emcc >/dev/null || { echo "emcc is missing: run make web-deps"; exit 1; }
+	$(EMCC_ENV) bash web/build-libxmp.sh $(abspath $(WEB_BUILD))/libxmp
+	$(EMCC_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DZARNO_NATIVE_BUILD=$(abspath $(BUILD))
+	$(EMCC_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+
 bench: build
 	$(BUILD)/zarno2_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -10,6 +10,7 @@ struct ShowOptions {
     std::string pack;  // another pack file; checked before the show
     std::string frameLog, framesDir, record, contactSheet;
     std::string sound;  // "", "none" or "gus"
+    bool audioHash = false;  // print the hash of the whole mixed audio after the farewell
 };
 
 void releaseResources();

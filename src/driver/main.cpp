@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/lifecycle.h"
+#include "platform/audio_capture.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 const char* const Usage =
     "usage: zarno2 [--headless] [--fullscreen] [--sound none|gus] [--pack FILE]\n"
-    "              [--frame-log FILE] [--frames DIR] [--record FILE.mp4] [--contact-sheet FILE.png]\n";
+    "              [--frame-log FILE] [--frames DIR] [--record FILE.mp4] [--contact-sheet FILE.png]\n"
+    "              [--audio-hash]\n";
 
 bool takesValue(const std::string& option) {
     return option == "--pack" || option == "--frame-log" || option == "--frames" || option == "--record" ||
@@ -44,13 +46,15 @@ bool parseOptions(int argc, char** argv, zarno::ShowOptions& o, std::string& err
             o.headless = true;
         } else if (option == "--fullscreen") {
             o.fullscreen = true;
+        } else if (option == "--audio-hash") {
+            o.audioHash = true;
         } else {
             error = "unknown option " + option;
             return false;
         }
     }
-    // A recording or a contact sheet is made on the virtual clock, one tick per frame.
-    if (!o.record.empty() || !o.contactSheet.empty()) o.headless = true;
+    // A recording, a contact sheet or the audio hash is made on the virtual clock, one tick per frame.
+    if (!o.record.empty() || !o.contactSheet.empty() || o.audioHash) o.headless = true;
     return true;
 }
 
@@ -75,5 +79,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     zarno::platform::installQuitSignals();
-    zarno::endProgram(zarno::runProgram(options));
+    const int code = zarno::runProgram(options);
+    if (options.audioHash) std::printf("audio %016llx\n", static_cast<unsigned long long>(zarno::platform::mixedAudioHash()));
+    zarno::endProgram(code);
 }

@@ -160,6 +160,7 @@ int openVirtualOutput() {
     VirtualTicks = 0;
     VirtualFrames = 0;
     WavDataBytes = 0;
+    resetMixedAudioHash();
     const std::string& path = audioCapturePath();
     if (!path.empty()) {
         Wav = std::fopen(path.c_str(), "wb");
@@ -178,6 +179,7 @@ void renderTick() {
     TickBuffer.resize(frames * size_t(outputChannels()));
     if (frames == 0) return;
     mix(TickBuffer.data(), frames);
+    hashMixedAudio(TickBuffer.data(), TickBuffer.size());
     if (!Wav) return;
     const size_t bytes = TickBuffer.size() * sizeof(int16_t);
     if (std::fwrite(TickBuffer.data(), 1, bytes, Wav) == bytes) WavDataBytes += bytes;

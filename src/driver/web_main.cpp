@@ -1,0 +1,51 @@
+// Program entry in the page: the address's parameters, then the show. The page starts a fresh
+// instance of the program for every show, with the address's query as the first argument and,
+// for a file dropped on the page, "--pack NAME" (a module is put in place of zarno2.s3m).
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "driver/lifecycle.h"
+#include "driver/page_options.h"
+#include "platform/audio_capture.h"
+#include "platform/file.h"
+#include "platform/web/page.h"
+
+namespace {
+
+constexpr const char* BuiltInPack = "/zarno2.pak";
+constexpr const char* FrameLogFile = "/frame.log";
+
+// The frame log goes to the page line by line once the show has ended.
+void publishFrameLog() {
+    std::ifstream in(FrameLogFile);
+    for (std::string line; std::getline(in, line);) zarno::platform::web::logLine(line);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zarno::PageOptions page;
+    std::string error;
+    if (!zarno::parsePageQuery(argc > 1 ? argv[1] : "", page, error)) {
+        std::fprintf(stderr, "zarno2: %s\n", error.c_str());
+        return 2;
+    }
+    zarno::ShowOptions show;
+    for (int i = 2; i + 1 < argc; i += 2)
+        if (std::string(argv[i]) == "--pack") show.pack = argv[i + 1];
+    show.sound = page.sound;
+    if (page.frameLog) show.frameLog = FrameLogFile;
+    zarno::platform::setPackFilePath(BuiltInPack);
+    zarno::platform::web::setUp({page.virtualClock, page.holdFrame});
+
+    const int code = zarno::runProgram(show);
+    if (page.frameLog) publishFrameLog();
+    if (page.frameLog && page.sound == "gus") {
+        char line[32];
+        std::snprintf(line, sizeof line, "audio %016llx", static_cast<unsigned long long>(zarno::platform::mixedAudioHash()));
+        zarno::platform::web::logLine(line);
+    }
+    zarno::platform::web::logLine("done");
+    zarno::endProgram(code);
+}

@@ -1,0 +1,225 @@
+// The page around the program: the screen canvas, keys and clicks, the audio output, files
+// dropped or picked, full screen, and the hooks for tests (?clock=virtual&log=1&sound=gus).
+(function () {
+  'use strict';
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const message = document.getElementById('message');
+  const framelog = document.getElementById('framelog');
+  const fileInput = document.getElementById('file');
+
+  function say(text) { message.textContent = text; }
+
+  // ---- The show's clock: time spent hidden is taken out, so a hidden tab pauses the show.
+  let hiddenSince = document.hidden ? performance.now() : null;
+  let hiddenTotal = 0;
+  function nowMs() { return (hiddenSince !== null ? hiddenSince : performance.now()) - hiddenTotal; }
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden && hiddenSince === null) {
+      hiddenSince = performance.now();
+      audio.pause();
+    } else if (!document.hidden && hiddenSince !== null) {
+      hiddenTotal += performance.now() - hiddenSince;
+      hiddenSince = null;
+      audio.resume();
+    }
+  });
+
+  // ---- The audio output: an AudioWorklet fed from a ring buffer, started by the first gesture.
+  const audio = {
+    context: null, node: null, waiting: [], dryRuns: 0, dropped: 0,
+    start(rate) {
+      if (this.context) { this.resume(); return; }
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      try {
+        this.context = new Context({ sampleRate: rate, latencyHint: 'interactive' });
+      } catch (e) {
+        this.context = new Context({ latencyHint: 'interactive' });
+      }
+      if (!this.context.audioWorklet) {
+        say('This browser has no AudioWorklet: the show plays without sound.');
+        return;
+      }
+      const source = document.getElementById('ring-worklet').textContent;
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      const tickFrames = Math.ceil(rate * 65536 / 1193182);
+      this.context.audioWorklet.addModule(url).then(() => {
+        this.node = new AudioWorkletNode(this.context, 'zarno-ring', {
+          numberOfInputs: 0, outputChannelCount: [2],
+          processorOptions: { capacity: rate, prime: tickFrames + Math.ceil(rate * 0.03), inputRate: rate },
+        });
+        this.node.port.onmessage = (e) => {
+          if (e.data.dryRuns !== undefined) this.dryRuns = e.data.dryRuns;
+          if (e.data.dropped !== undefined) this.dropped = e.data.dropped;
+        };
+        this.node.connect(this.context.destination);
+        this.waiting.forEach((chunk) => this.send(chunk));
+        this.waiting = [];
+      }).catch((e) => say('The audio output could not start: ' + e.message));
+    },
+    send(chunk) { this.node.port.postMessage(chunk, [chunk.left.buffer, chunk.right.buffer]); },
+    play(samples, channels, rate) {
+      if (!this.context) this.start(rate);
+      if (!this.context || !this.context.audioWorklet) return;
+      const frames = samples.length / channels;
+      const left = new Float32Array(frames), right = new Float32Array(frames);
+      for (let i = 0; i < frames; i++) {
+        left[i] = samples[i * channels] / 32768;
+        right[i] = samples[i * channels + channels - 1] / 32768;
+      }
+      if (this.node) this.send({ left, right });
+      else if (this.waiting.length < 4) this.waiting.push({ left, right });
+    },
+    pause() { if (this.context) this.context.suspend(); },
+    resume() { if (this.context && !document.hidden) this.context.resume(); },
+  };
+
+  // ---- The screen.
+  let image = null;
+  function showPicture(rgba, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    if (!image || image.width !== width || image.height !== height) image = context.createImageData(width, height);
+    image.data.set(rgba);
+    context.putImageData(image, 0, 0);
+  }
+
+  // ---- Full screen: the Fullscreen API where there is one, else the page fills the window.
+  function toggleFullscreen() {
+    const d = document;
+    if (d.fullscreenElement || d.webkitFullscreenElement) {
+      (d.exitFullscreen || d.webkitExitFullscreen).call(d);
+      return;
+    }
+    const request = stage.requestFullscreen || stage.webkitRequestFullscreen;
+    if (request) {
+      const done = request.call(stage);
+      if (done && done.catch) done.catch(() => document.body.classList.toggle('filled'));
+    } else {
+      document.body.classList.toggle('filled');
+    }
+  }
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  canvas.addEventListener('dblclick', toggleFullscreen);
+
+  // ---- One run of the program: a fresh instance with its own keys, clicks and quit flag.
+  let run = null;
+  let next = null;  // the file to play once the current run has ended
+
+  function startRun(file) {
+    say('');
+    const args = [location.search];
+    if (file && file.kind === 'pack') args.push('--pack', file.name);
+    const state = { keys: [], clicks: [], quit: false, ended: false };
+    run = state;
+    const page = {
+      nowMs,
+      takeKey: () => (state.keys.length ? state.keys.shift() : -1),
+      takeClick: () => (state.clicks.length ? state.clicks.shift() : -1),
+      quitAsked: () => state.quit,
+      showPicture,
+      playAudio: (samples, channels, rate) => audio.play(samples, channels, rate),
+      logLine: (line) => {
+        console.log(line);
+        framelog.textContent += line + '\n';
+      },
+    };
+    const options = {
+      page,
+      arguments: args,
+      canvas,
+      print: (line) => console.log(line),
+      printErr: (line) => {
+        console.error(line);
+        if (line.startsWith('zarno2: ')) say(line.slice(8));
+      },
+      onExit: () => ended(state),
+      preRun: [(module) => {
+        if (!file) return;
+        module.FS.writeFile(file.kind === 'pack' ? '/' + file.name : '/zarno2.s3m', file.bytes);
+      }],
+    };
+    createZarno2(options).catch((e) => {
+      say('The program could not start here: ' + (e && e.message ? e.message : e));
+      ended(state);
+    });
+  }
+
+  function ended(state) {
+    state.ended = true;
+    if (run === state && next) {
+      const file = next;
+      next = null;
+      startRun(file);
+    }
+  }
+
+  // A new file ends the show that runs (through its normal shutdown), then plays with the file.
+  function play(file) {
+    next = file;
+    if (!run || run.ended) ended(run || { ended: true });
+    else run.quit = true;
+  }
+
+  // ---- Keys and clicks. The first of them also lets the browser start the audio output.
+  window.addEventListener('keydown', (e) => {
+    if (e.ctrlKey || e.altKey || e.metaKey) return;
+    if (e.key === 'f' || e.key === 'F') {
+      toggleFullscreen();
+      e.preventDefault();
+      return;
+    }
+    if (!run) return;
+    if (e.key === 'Escape') { run.quit = true; return; }
+    const key = e.key === 'Enter' ? 13 : e.key.length === 1 ? e.key.charCodeAt(0) : -1;
+    if (key >= 0 && key < 256) {
+      run.keys.push(key);
+      audio.resume();
+    }
+  });
+  canvas.addEventListener('click', (e) => {
+    if (!run || canvas.width !== 640) return;
+    const box = canvas.getBoundingClientRect();
+    const column = Math.floor((e.clientX - box.left) / box.width * 80);
+    const row = Math.floor((e.clientY - box.top) / box.height * 25);
+    if (column >= 0 && column < 80 && row >= 0 && row < 25) run.clicks.push(row * 80 + column);
+    audio.resume();
+  });
+
+  // ---- Files: dropped on the page or picked with the button.
+  function kindOf(name, bytes) {
+    const lower = name.toLowerCase();
+    if (lower.endsWith('.pak')) return 'pack';
+    if (lower.endsWith('.s3m')) return 'module';
+    const scrm = bytes.length >= 0x30 && String.fromCharCode(...bytes.subarray(0x2C, 0x30)) === 'SCRM';
+    return scrm ? 'module' : 'pack';
+  }
+  function openFile(file) {
+    if (!file) return;
+    file.arrayBuffer().then((buffer) => {
+      const bytes = new Uint8Array(buffer);
+      const name = file.name.replace(/[^A-Za-z0-9._-]/g, '_').replace(/^\.+/, '') || 'dropped.pak';
+      play({ kind: kindOf(name, bytes), name, bytes });
+    }, () => say('The file ' + file.name + ' cannot be read.'));
+  }
+  document.getElementById('pick').addEventListener('click', () => fileInput.click());
+  fileInput.addEventListener('change', () => { openFile(fileInput.files[0]); fileInput.value = ''; });
+  window.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
+  window.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  window.addEventListener('drop', (e) => {
+    e.preventDefault();
+    document.body.classList.remove('dragging');
+    openFile(e.dataTransfer.files[0]);
+  });
+
+  if (typeof createZarno2 !== 'function') {
+    say('zarno2.js did not load. Opened from disk, use zarno2.html; or serve this folder over HTTP.');
+    return;
+  }
+  startRun(null);
+})();

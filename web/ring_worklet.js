@@ -1,0 +1,62 @@
+// The audio output of the page: the show hands over each tick's samples, this ring buffer keeps
+// them and the audio thread takes them out at the device's pace. Playing starts (and starts
+// again after running dry) once a little more than a tick is stored, so the sound lags the
+// picture by about that much and never more than the ring holds.
+class ZarnoRing extends AudioWorkletProcessor {
+  constructor(options) {
+    super();
+    const o = options.processorOptions;
+    this.capacity = o.capacity;
+    this.prime = o.prime;
+    this.step = o.inputRate / sampleRate;  // input frames per output frame
+    this.left = new Float32Array(this.capacity);
+    this.right = new Float32Array(this.capacity);
+    this.written = 0;  // frames written since the start
+    this.read = 0;     // the read position in frames since the start (fractional when resampling)
+    this.playing = false;
+    this.dryRuns = 0;
+    this.dropped = 0;
+    this.port.onmessage = (e) => this.store(e.data.left, e.data.right);
+  }
+
+  store(left, right) {
+    for (let i = 0; i < left.length; i++) {
+      const at = (this.written + i) % this.capacity;
+      this.left[at] = left[i];
+      this.right[at] = right[i];
+    }
+    this.written += left.length;
+    // A ring overrun (the page was stalled and caught up) drops the oldest sound, not the newest.
+    if (this.written - this.read > this.capacity - 2) {
+      const excess = this.written - this.read - (this.capacity - 2);
+      this.read += excess;
+      this.dropped += excess;
+      this.port.postMessage({ dropped: this.dropped });
+    }
+  }
+
+  process(inputs, outputs) {
+    const outLeft = outputs[0][0], outRight = outputs[0][1] || outputs[0][0];
+    const n = outLeft.length;
+    if (!this.playing && this.written - this.read >= this.prime) this.playing = true;
+    for (let i = 0; i < n; i++) {
+      if (!this.playing || this.written - this.read < 2) {
+        if (this.playing) {
+          this.playing = false;
+          this.dryRuns++;
+          this.port.postMessage({ dryRuns: this.dryRuns });
+        }
+        outLeft[i] = 0;
+        outRight[i] = 0;
+        continue;
+      }
+      const whole = Math.floor(this.read), part = this.read - whole;
+      const a = whole % this.capacity, b = (whole + 1) % this.capacity;
+      outLeft[i] = this.left[a] + (this.left[b] - this.left[a]) * part;
+      outRight[i] = this.right[a] + (this.right[b] - this.right[a]) * part;
+      this.read += this.step;
+    }
+    return true;
+  }
+}
+registerProcessor('zarno-ring', ZarnoRing);
