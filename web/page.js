@@ -11,6 +11,11 @@
   const fileInput = document.getElementById('file');
 
   function say(text) { message.textContent = text; }
+  // The frame log of the test hooks, in the page and on the console.
+  function logLine(line) {
+    console.log(line);
+    framelog.textContent += line + '\n';
+  }
 
   // ---- The show's clock: time spent hidden is taken out, so a hidden tab pauses the show.
   let hiddenSince = document.hidden ? performance.now() : null;
@@ -83,6 +88,7 @@
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      document.body.classList.toggle('text', width === 640);
     }
     if (!image || image.width !== width || image.height !== height) image = context.createImageData(width, height);
     image.data.set(rgba);
@@ -105,6 +111,15 @@
     }
   }
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+
+  let restTimer = 0;
+  function wake() {
+    document.body.classList.add('awake');
+    clearTimeout(restTimer);
+    restTimer = setTimeout(() => document.body.classList.remove('awake'), 2500);
+  }
+  ['pointermove', 'pointerdown', 'touchstart'].forEach((type) => window.addEventListener(type, wake, { passive: true }));
+  document.body.classList.add('text');
   canvas.addEventListener('dblclick', toggleFullscreen);
 
   // ---- One run of the program: a fresh instance with its own keys, clicks and quit flag.
@@ -124,10 +139,7 @@
       quitAsked: () => state.quit,
       showPicture,
       playAudio: (samples, channels, rate) => audio.play(samples, channels, rate),
-      logLine: (line) => {
-        console.log(line);
-        framelog.textContent += line + '\n';
-      },
+      logLine,
     };
     const options = {
       page,
@@ -150,7 +162,9 @@
     });
   }
 
+  // The frame log's last line, for tests that wait for the end of the program.
   function ended(state) {
+    if (!state.ended) logLine('done');
     state.ended = true;
     if (run === state && next) {
       const file = next;

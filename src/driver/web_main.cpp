@@ -1,6 +1,7 @@
 // Program entry in the page: the address's parameters, then the show. The page starts a fresh
 // instance of the program for every show, with the address's query as the first argument and,
-// for a file dropped on the page, "--pack NAME" (a module is put in place of zarno2.s3m).
+// for a file dropped on the page, "--pack NAME" (a module is put in place of zarno2.s3m). The
+// page writes "done" under the frame log when the program has ended, however it ended.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -46,6 +47,5 @@ int main(int argc, char** argv) {
         std::snprintf(line, sizeof line, "audio %016llx", static_cast<unsigned long long>(zarno::platform::mixedAudioHash()));
         zarno::platform::web::logLine(line);
     }
-    zarno::platform::web::logLine("done");
     zarno::endProgram(code);
 }

@@ -36,7 +36,7 @@ target_compile_options(zarno2_web_engine PUBLIC -std=c++20 -fexceptions)
 target_compile_definitions(zarno2_web_engine PUBLIC ZARNO_BUILD_DIR="" ZARNO_SOURCE_DIR="")
 
 set(ZARNO_WEB_LINK_OPTIONS
-  -fexceptions -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sMODULARIZE -sEXPORT_NAME=createZarno2
+  -fexceptions -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT "-sASYNCIFY_IMPORTS=['invoke_*']" -sMODULARIZE -sEXPORT_NAME=createZarno2
   -sENVIRONMENT=web -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=16MB
   -sEXPORTED_RUNTIME_METHODS=FS
   "SHELL:--embed-file ${ZARNO_WEB_PACK}@/zarno2.pak" "SHELL:--embed-file ${ZARNO_WEB_MODULE}@/zarno2.s3m")

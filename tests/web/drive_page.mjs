@@ -1,0 +1,74 @@
+// Opens a page in headless Chromium through the DevTools protocol on a pipe, waits until the
+// page's frame log shows a line, and reports what the page shows:
+//   node drive_page.mjs CHROMIUM PROFILE_DIR URL WIDTHxHEIGHT UNTIL [SCREENSHOT.png]
+// UNTIL is a line of the frame log to wait for ("done", "held 705"); a message in the page ends
+// the wait too. Prints the page's message on the first line, then the frame log.
+import { spawn } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+
+const [chromiumPath, profile, url, size, until, screenshot] = process.argv.slice(2);
+const [width, height] = size.split('x').map(Number);
+const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--force-color-profile=srgb', '--hide-scrollbars',
+  '--remote-debugging-pipe', `--user-data-dir=${profile}`, `--window-size=${width},${height}`];
+// Chromium's sandbox cannot run as root; a user keeps it.
+if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+const browser = spawn(chromiumPath, [...flags, 'about:blank'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
+const toBrowser = browser.stdio[3], fromBrowser = browser.stdio[4];
+
+let nextId = 1;
+const waiting = new Map();
+let received = '';
+fromBrowser.on('data', (chunk) => {
+  received += chunk.toString('utf8');
+  for (let end; (end = received.indexOf('\0')) >= 0; received = received.slice(end + 1)) {
+    const reply = JSON.parse(received.slice(0, end));
+    const done = waiting.get(reply.id);
+    if (!done) continue;
+    waiting.delete(reply.id);
+    if (reply.error) done.reject(new Error(reply.error.message));
+    else done.resolve(reply.result);
+  }
+});
+function send(method, params = {}, sessionId) {
+  const id = nextId++;
+  toBrowser.write(JSON.stringify({ id, method, params, sessionId }) + '\0');
+  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function main() {
+  const { targetInfos } = await send('Target.getTargets');
+  const target = targetInfos.find((t) => t.type === 'page');
+  const { sessionId } = await send('Target.attachToTarget', { targetId: target.targetId, flatten: true });
+  await send('Page.enable', {}, sessionId);
+  await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false }, sessionId);
+  await send('Page.navigate', { url }, sessionId);
+  const probe = `JSON.stringify([(document.getElementById('message') || {}).textContent || '',
+                                 (document.getElementById('framelog') || {}).textContent || ''])`;
+  const deadline = Date.now() + 240000;
+  let message = '', log = '';
+  while (Date.now() < deadline) {
+    const { result } = await send('Runtime.evaluate', { expression: probe, returnByValue: true }, sessionId);
+    [message, log] = JSON.parse(result.value || '["",""]');
+    if (message || log.split('\n').includes(until)) break;
+    await sleep(50);
+  }
+  // Two frames of the page's own, so that the canvas shown is the one written last.
+  await send('Runtime.evaluate', { expression: 'new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))',
+    awaitPromise: true }, sessionId);
+  if (screenshot) {
+    const { data } = await send('Page.captureScreenshot', { format: 'png' }, sessionId);
+    writeFileSync(screenshot, Buffer.from(data, 'base64'));
+  }
+  process.stdout.write(message.replace(/\n/g, ' ') + '\n' + log);
+}
+
+const timer = setTimeout(() => { process.stderr.write('drive_page: no answer from the browser\n'); finish(1); }, 280000);
+function finish(code) {
+  clearTimeout(timer);
+  send('Browser.close').catch(() => {});
+  const killer = setTimeout(() => browser.kill('SIGKILL'), 5000);
+  browser.on('exit', () => { clearTimeout(killer); process.exit(code); });
+}
+main().then(() => finish(0), (e) => { process.stderr.write(`drive_page: ${e.message}\n`); finish(1); });
