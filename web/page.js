@@ -49,12 +49,14 @@
         return;
       }
       const source = document.getElementById('ring-worklet').textContent;
-      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-      const tickFrames = Math.ceil(rate * 65536 / 1193182);
+      // A data: address, which a page opened from disk may load as a worklet (a blob: one it may not).
+      const url = 'data:text/javascript,' + encodeURIComponent(source);
       this.context.audioWorklet.addModule(url).then(() => {
         this.node = new AudioWorkletNode(this.context, 'zarno-ring', {
           numberOfInputs: 0, outputChannelCount: [2],
-          processorOptions: { capacity: rate, prime: tickFrames + Math.ceil(rate * 0.03), inputRate: rate },
+          // The ring holds 160 ms: after a stall of the page the oldest sound goes, so that the
+          // music never lags the picture by more than that.
+          processorOptions: { capacity: Math.ceil(rate * 0.16), lead: Math.ceil(this.context.sampleRate * 0.03), inputRate: rate },
         });
         this.node.port.onmessage = (e) => {
           if (e.data.dryRuns !== undefined) this.dryRuns = e.data.dryRuns;
@@ -83,8 +85,15 @@
   };
 
   // ---- The screen.
+  // Marks on the page's timeline, for measuring: the first picture (the text screen), the
+  // first frame of the show, and the end of the program with the audio output's record.
+  let firstPicture = true, firstFrame = true;
   let image = null;
   function showPicture(rgba, width, height) {
+    if (firstPicture) performance.mark('zarno2-first-picture');
+    if (firstFrame && width === 320) performance.mark('zarno2-first-frame');
+    firstPicture = false;
+    firstFrame = firstFrame && width !== 320;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
@@ -164,7 +173,11 @@
 
   // The frame log's last line, for tests that wait for the end of the program.
   function ended(state) {
-    if (!state.ended) logLine('done');
+    if (!state.ended) {
+      performance.mark('zarno2-end', { detail: { dryRuns: audio.dryRuns, dropped: audio.dropped,
+        latencyMs: audio.context ? 1000 * (audio.context.baseLatency + (audio.context.outputLatency || 0)) : null } });
+      logLine('done');
+    }
     state.ended = true;
     if (run === state && next) {
       const file = next;

@@ -1,13 +1,14 @@
 // The audio output of the page: the show hands over each tick's samples, this ring buffer keeps
 // them and the audio thread takes them out at the device's pace. Playing starts (and starts
-// again after running dry) once a little more than a tick is stored, so the sound lags the
-// picture by about that much and never more than the ring holds.
+// again after running dry) a short lead after the first samples arrive: that lead absorbs the
+// page's lateness in handing over the next tick, and is all the latency the ring adds.
 class ZarnoRing extends AudioWorkletProcessor {
   constructor(options) {
     super();
     const o = options.processorOptions;
     this.capacity = o.capacity;
-    this.prime = o.prime;
+    this.lead = o.lead;  // output frames of silence before the first samples play
+    this.leadLeft = 0;
     this.step = o.inputRate / sampleRate;  // input frames per output frame
     this.left = new Float32Array(this.capacity);
     this.right = new Float32Array(this.capacity);
@@ -38,8 +39,17 @@ class ZarnoRing extends AudioWorkletProcessor {
   process(inputs, outputs) {
     const outLeft = outputs[0][0], outRight = outputs[0][1] || outputs[0][0];
     const n = outLeft.length;
-    if (!this.playing && this.written - this.read >= this.prime) this.playing = true;
+    if (!this.playing && this.written - this.read >= 2) {
+      this.playing = true;
+      this.leadLeft = this.lead;
+    }
     for (let i = 0; i < n; i++) {
+      if (this.leadLeft > 0) {
+        this.leadLeft--;
+        outLeft[i] = 0;
+        outRight[i] = 0;
+        continue;
+      }
       if (!this.playing || this.written - this.read < 2) {
         if (this.playing) {
           this.playing = false;

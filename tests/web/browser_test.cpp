@@ -53,9 +53,10 @@ struct PageResult {
 PageResult openPage(const Scratch& scratch, const std::string& query, const std::string& until,
                     const std::string& screenshot = "", const std::string& size = "1280x960") {
     std::vector<std::string> args = {"/usr/bin/env", "TMPDIR=" + scratch.path.string(), "timeout", "300",
-                                     ZARNO_NODE, ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs", ZARNO_CHROMIUM,
-                                     scratch / "profile", "file://" + Page + query, size, until};
-    if (!screenshot.empty()) args.push_back(screenshot);
+                                     ZARNO_NODE, ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
+                                     "--chromium=" ZARNO_CHROMIUM, "--profile=" + scratch / "profile",
+                                     "--url=file://" + Page + query, "--size=" + size, "--until=" + until};
+    if (!screenshot.empty()) args.push_back("--screenshot=" + screenshot);
     const auto r = test::runProcess(args);
     PageResult page{r.exitCode, "", lines(r.out), r.err};
     if (!page.log.empty()) {

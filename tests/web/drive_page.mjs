@@ -1,16 +1,25 @@
 // Opens a page in headless Chromium through the DevTools protocol on a pipe, waits until the
 // page's frame log shows a line, and reports what the page shows:
-//   node drive_page.mjs CHROMIUM PROFILE_DIR URL WIDTHxHEIGHT UNTIL [SCREENSHOT.png]
-// UNTIL is a line of the frame log to wait for ("done", "held 705"); a message in the page ends
-// the wait too. Prints the page's message on the first line, then the frame log.
+//   node drive_page.mjs --chromium=PATH --profile=DIR --url=URL --until=LINE
+//                       [--size=WIDTHxHEIGHT] [--screenshot=FILE.png] [--report=EXPRESSION] [--flag=CHROMIUM_FLAG]...
+// LINE is a line of the frame log to wait for ("done", "held 705"); a message in the page ends
+// the wait too. Prints the page's message on the first line, then the frame log, then (with
+// --report) the value of the expression in the page as JSON on a last line.
 import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 
-const [chromiumPath, profile, url, size, until, screenshot] = process.argv.slice(2);
-const [width, height] = size.split('x').map(Number);
+const options = { size: '1280x960', flag: [] };
+for (const arg of process.argv.slice(2)) {
+  const [, name, value] = arg.match(/^--([a-z]+)=(.*)$/s) || [];
+  if (!name) throw new Error(`drive_page: cannot read the argument ${arg}`);
+  if (name === 'flag') options.flag.push(value);
+  else options[name] = value;
+}
+const { chromium: chromiumPath, profile, url, until, screenshot, report } = options;
+const [width, height] = options.size.split('x').map(Number);
 const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--force-color-profile=srgb', '--hide-scrollbars',
-  '--remote-debugging-pipe', `--user-data-dir=${profile}`, `--window-size=${width},${height}`];
+  '--remote-debugging-pipe', `--user-data-dir=${profile}`, `--window-size=${width},${height}`, ...options.flag];
 // Chromium's sandbox cannot run as root; a user keeps it.
 if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
 const browser = spawn(chromiumPath, [...flags, 'about:blank'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
@@ -61,7 +70,12 @@ async function main() {
     const { data } = await send('Page.captureScreenshot', { format: 'png' }, sessionId);
     writeFileSync(screenshot, Buffer.from(data, 'base64'));
   }
-  process.stdout.write(message.replace(/\n/g, ' ') + '\n' + log);
+  let reported = '';
+  if (report) {
+    const { result } = await send('Runtime.evaluate', { expression: `JSON.stringify(${report})`, returnByValue: true }, sessionId);
+    reported = (result.value || 'null') + '\n';
+  }
+  process.stdout.write(message.replace(/\n/g, ' ') + '\n' + log + reported);
 }
 
 const timer = setTimeout(() => { process.stderr.write('drive_page: no answer from the browser\n'); finish(1); }, 280000);
