@@ -14,7 +14,7 @@ EMCC_ENV   := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
 # The browser test runs with `make test` wherever emcc and chromium are installed.
 HAVE_WEB   := $(if $(and $(shell command -v emcc),$(shell command -v chromium)),yes)
 
-.PHONY: all deps web-deps build run test test-asan web bench clean
+.PHONY: all deps web-deps build run test test-asan web bench bench-web clean
 
 all: build
 
@@ -73,6 +73,9 @@ web: build
 
 bench: build
 	$(BUILD)/zarno2_bench
+
+bench-web: web
+	node bench/web_bench.mjs $(abspath $(BUILD)) $(abspath $(WEB_BUILD))
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

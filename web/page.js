@@ -34,7 +34,7 @@
 
   // ---- The audio output: an AudioWorklet fed from a ring buffer, started by the first gesture.
   const audio = {
-    context: null, node: null, waiting: [], dryRuns: 0, dropped: 0,
+    context: null, node: null, dryRuns: 0, dropped: 0, events: [],
     start(rate) {
       if (this.context) { this.resume(); return; }
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -54,17 +54,17 @@
       this.context.audioWorklet.addModule(url).then(() => {
         this.node = new AudioWorkletNode(this.context, 'zarno-ring', {
           numberOfInputs: 0, outputChannelCount: [2],
-          // The ring holds 160 ms: after a stall of the page the oldest sound goes, so that the
-          // music never lags the picture by more than that.
-          processorOptions: { capacity: Math.ceil(rate * 0.16), lead: Math.ceil(this.context.sampleRate * 0.03), inputRate: rate },
+          // The ring holds a quarter of a second: after a stall of the page the oldest sound
+          // goes, so that the music never lags the picture by more than that.
+          processorOptions: { capacity: Math.ceil(rate * 0.25), lead: Math.ceil(this.context.sampleRate * 0.03),
+            target: Math.ceil(rate * (0.03 + 32768 / 1193182)), inputRate: rate },
         });
         this.node.port.onmessage = (e) => {
           if (e.data.dryRuns !== undefined) this.dryRuns = e.data.dryRuns;
           if (e.data.dropped !== undefined) this.dropped = e.data.dropped;
+          this.events.push([e.data.dryRuns !== undefined ? 'dry' : 'dropped', Math.round(e.data.at * 1000)]);
         };
         this.node.connect(this.context.destination);
-        this.waiting.forEach((chunk) => this.send(chunk));
-        this.waiting = [];
       }).catch((e) => say('The audio output could not start: ' + e.message));
     },
     send(chunk) { this.node.port.postMessage(chunk, [chunk.left.buffer, chunk.right.buffer]); },
@@ -77,8 +77,8 @@
         left[i] = samples[i * channels] / 32768;
         right[i] = samples[i * channels + channels - 1] / 32768;
       }
+      // Until the worklet is ready the ticks' sound is dropped (the show is still fading in).
       if (this.node) this.send({ left, right });
-      else if (this.waiting.length < 4) this.waiting.push({ left, right });
     },
     pause() { if (this.context) this.context.suspend(); },
     resume() { if (this.context && !document.hidden) this.context.resume(); },
@@ -174,7 +174,7 @@
   // The frame log's last line, for tests that wait for the end of the program.
   function ended(state) {
     if (!state.ended) {
-      performance.mark('zarno2-end', { detail: { dryRuns: audio.dryRuns, dropped: audio.dropped,
+      performance.mark('zarno2-end', { detail: { dryRuns: audio.dryRuns, dropped: audio.dropped, events: audio.events,
         latencyMs: audio.context ? 1000 * (audio.context.baseLatency + (audio.context.outputLatency || 0)) : null } });
       logLine('done');
     }

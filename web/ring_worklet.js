@@ -9,7 +9,13 @@ class ZarnoRing extends AudioWorkletProcessor {
     this.capacity = o.capacity;
     this.lead = o.lead;  // output frames of silence before the first samples play
     this.leadLeft = 0;
-    this.step = o.inputRate / sampleRate;  // input frames per output frame
+    this.baseStep = o.inputRate / sampleRate;  // input frames per output frame
+    this.step = this.baseStep;
+    // The device's clock and the page's drift apart a little: the stored level, smoothed over
+    // about two seconds, steers the reading speed by at most 0.2% so that the level stays at
+    // the lead plus half a tick, instead of growing into lag or shrinking into gaps.
+    this.target = o.target;
+    this.level = o.target;
     this.left = new Float32Array(this.capacity);
     this.right = new Float32Array(this.capacity);
     this.written = 0;  // frames written since the start
@@ -32,16 +38,25 @@ class ZarnoRing extends AudioWorkletProcessor {
       const excess = this.written - this.read - (this.capacity - 2);
       this.read += excess;
       this.dropped += excess;
-      this.port.postMessage({ dropped: this.dropped });
+      this.port.postMessage({ dropped: this.dropped, at: currentTime });
     }
+  }
+
+  steer(n) {
+    const smoothing = Math.min(1, n / (2 * sampleRate));
+    this.level += (this.written - this.read - this.level) * smoothing;
+    const error = (this.level - this.target) / this.target;
+    this.step = this.baseStep * (1 + Math.max(-0.002, Math.min(0.002, error * 0.004)));
   }
 
   process(inputs, outputs) {
     const outLeft = outputs[0][0], outRight = outputs[0][1] || outputs[0][0];
     const n = outLeft.length;
+    if (this.playing) this.steer(n);
     if (!this.playing && this.written - this.read >= 2) {
       this.playing = true;
       this.leadLeft = this.lead;
+      this.level = this.target;
     }
     for (let i = 0; i < n; i++) {
       if (this.leadLeft > 0) {
@@ -54,7 +69,7 @@ class ZarnoRing extends AudioWorkletProcessor {
         if (this.playing) {
           this.playing = false;
           this.dryRuns++;
-          this.port.postMessage({ dryRuns: this.dryRuns });
+          this.port.postMessage({ dryRuns: this.dryRuns, at: currentTime });
         }
         outLeft[i] = 0;
         outRight[i] = 0;
