@@ -155,7 +155,7 @@ void runShow() {
 
 int runProgram(const ShowOptions& options) {
     if (!options.pack.empty()) platform::setPackFilePath(options.pack);
-    if (!options.sound.empty()) setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
+    if (options.sound != "ask") setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
     platform::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet};
     std::string sinkError;
     if (!platform::openSinks(sinks, sinkError)) {
