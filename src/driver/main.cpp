@@ -6,8 +6,9 @@
 #include "driver/lifecycle.h"
 #include "driver/options.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/settings_file.h"
-#include "platform/video.h"
+#include "platform/virtual/virtual_platform.h"
 
 namespace {
 
@@ -75,13 +76,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    using zarno::platform::Backend;
-    zarno::platform::selectBackend({options.headless ? Backend::Virtual : Backend::Sdl, options.fullscreen});
-    if (!options.headless && !zarno::platform::displayAvailable(error)) {
-        std::fprintf(stderr, "zarno2: no display to open a window on (%s); try --headless or --record FILE.mp4\n",
-                     error.c_str());
-        return 1;
+    // The one place that picks the platform's implementations.
+    if (options.headless) {
+        zarno::platform::useVirtualPlatform();
+    } else {
+        zarno::platform::useSdlPlatform(options.fullscreen);
+        if (!zarno::platform::sdlDisplayAvailable(error)) {
+            std::fprintf(stderr, "zarno2: no display to open a window on (%s); try --headless or --record FILE.mp4\n",
+                         error.c_str());
+            return 1;
+        }
     }
     zarno::platform::installQuitSignals();
-    zarno::endProgram(zarno::runProgram(options));
+    zarno::platform::endProcess(zarno::runProgram(options));
 }

@@ -5,7 +5,7 @@
 
 #include "art/art.h"
 #include "display/palette.h"
-#include "platform/png_writer.h"
+#include "platform/dac.h"
 
 namespace zarno::art {
 
@@ -57,13 +57,11 @@ std::vector<uint8_t> resampleRgb(const std::vector<uint8_t>& rgb, int width, int
 
 std::vector<uint8_t> iconPixels(int size) {
     static const Picture eye = firstAnimation().front();
-    const std::array<uint8_t, 768> colours = platform::dacTo8Bit(Palette);
-    std::vector<uint8_t> square(size_t(Side) * Side * 3);
+    std::vector<uint8_t> indices(size_t(Side) * Side), square(indices.size() * 3);
     for (int y = 0; y < Side; ++y)
-        for (int x = 0; x < Side; ++x) {
-            const uint8_t index = eye.pixels[size_t(IrisY - Side / 2 + y) * eye.width + size_t(IrisX - Side / 2 + x)];
-            std::copy_n(&colours[size_t(index) * 3], 3, &square[(size_t(y) * Side + x) * 3]);
-        }
+        std::copy_n(&eye.pixels[size_t(IrisY - Side / 2 + y) * eye.width + size_t(IrisX - Side / 2)], Side,
+                    &indices[size_t(y) * Side]);
+    platform::indexedToRgb(indices.data(), indices.size(), Palette, square.data());
     return resampleRgb(square, Side, Side, size, size);
 }
 

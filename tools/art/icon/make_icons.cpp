@@ -6,7 +6,7 @@
 #include <string>
 
 #include "art/icon/icon.h"
-#include "platform/png_writer.h"
+#include "export/png_writer.h"
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         std::error_code error;
         std::filesystem::create_directories(dir, error);
         std::string why;
-        if (error || !zarno::platform::writeRgbPng((dir / (std::string(argv[2]) + ".png")).string(),
+        if (error || !zarno::exports::writeRgbPng((dir / (std::string(argv[2]) + ".png")).string(),
                                                    zarno::art::iconPixels(size).data(), size, size, why)) {
             std::fprintf(stderr, "zarno2-make-icons: %s\n", error ? error.message().c_str() : why.c_str());
             return 1;
