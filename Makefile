@@ -1,20 +1,23 @@
 # make run: build, then play the show.   make test: build, then run every test.
-# make web: the show as a web page in build-web/ (needs make web-deps once).
-# They install what is missing from Debian's packages when run as root.
+# make package: the Debian package zarno2_<version>_<arch>.deb, built as Debian builds.
+# make web: the show as a web page in build-web/ (make web-deps installs what it needs).
+# All install what is missing from Debian's packages when run as root.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+PKG_BUILD  ?= build-pkg
 WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgtest-dev libgmock-dev \
-              libbenchmark-dev ffmpeg clang libclang-rt-14-dev
+              libbenchmark-dev ffmpeg clang libclang-rt-14-dev \
+              dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
 WEB_PACKAGES := emscripten chromium dpkg-dev
 # Optimised emcc calls need node-acorn; node must not offer fetch to emcc's generated code.
 EMCC_ENV   := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
 # The browser test runs with `make test` wherever emcc and chromium are installed.
 HAVE_WEB   := $(if $(and $(shell command -v emcc),$(shell command -v chromium)),yes)
 
-.PHONY: all deps web-deps build run test test-asan web bench bench-web clean
+.PHONY: all deps web-deps build run test test-asan web bench bench-web package clean
 
 all: build
 
@@ -64,10 +67,10 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
-# The page needs the native build's pack, module and font, and libxmp compiled for the browser.
+# The page needs the native build's pack, module and font, and its libraries compiled for the browser.
 web: build
 	@command -v emcc >/dev/null || { echo "emcc is missing: run make web-deps"; exit 1; }
-	$(EMCC_ENV) bash web/build-libxmp.sh $(abspath $(WEB_BUILD))/libxmp
+	bash web/build-libraries.sh $(abspath $(WEB_BUILD))/libraries
 	$(EMCC_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DZARNO_NATIVE_BUILD=$(abspath $(BUILD))
 	$(EMCC_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
 
@@ -77,5 +80,18 @@ bench: build
 bench-web: web
 	node bench/web_bench.mjs $(abspath $(BUILD)) $(abspath $(WEB_BUILD))
 
+# Debian's compiler and linker flags, hardening included; the install strips the programs.
+package: deps
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B $(PKG_BUILD) -DCMAKE_BUILD_TYPE=None -DZARNO_BENCH=OFF \
+	  -DCMAKE_C_FLAGS="$$(dpkg-buildflags --get CFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(PKG_BUILD) -j$(JOBS)
+	rm -f $(PKG_BUILD)/zarno2_*.deb zarno2_*.deb
+	cd $(PKG_BUILD) && cpack
+	cp $(PKG_BUILD)/zarno2_*.deb .
+	@ls zarno2_*.deb
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WEB_BUILD)

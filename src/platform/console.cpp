@@ -2,19 +2,34 @@
 
 #include <cstdio>
 
+#include "platform/keyboard.h"
+
 namespace zarno::platform {
 
-void writeLine(std::string_view cp437) {
-    const std::string text = cp437ToUtf8(cp437) + "\n";
+namespace {
+
+void writeToStandardOutput(std::string_view cp437) {
+    const std::string text = cp437ToUtf8(cp437);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
 
-void writeDollarText(std::string_view cp437) {
-    const auto end = cp437.find('$');
-    const std::string text = cp437ToUtf8(cp437.substr(0, end));
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+const ConsoleService* Console = &TerminalConsole;
+
+}  // namespace
+
+const ConsoleService TerminalConsole = {writeToStandardOutput, readTerminalKey, restoreTerminalSettings};
+
+void useConsole(const ConsoleService& console) { Console = &console; }
+
+void writeLine(std::string_view cp437) {
+    Console->write(std::string(cp437) + "\n");
 }
+
+void writeDollarText(std::string_view cp437) { Console->write(cp437.substr(0, cp437.find('$'))); }
+
+int readKey() { return Console->readKey(); }
+
+void restoreTerminal() { Console->restore(); }
 
 }  // namespace zarno::platform

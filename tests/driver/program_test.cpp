@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStart{"pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2,
                  "is not a usable pack"},
         BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour"},
-        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes none or gus"}));
+        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes ask, none or gus, not loud"}));
 
 // The hash of the whole mixed audio, after the farewell: the same on every run, and that of no
 // samples at all when the show is silent.

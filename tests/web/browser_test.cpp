@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/png_read.h"
+#include "export/png_read.h"
 #include "support/process.h"
 
 namespace zarno {

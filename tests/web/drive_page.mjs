@@ -1,14 +1,15 @@
 // Opens a page in headless Chromium through the DevTools protocol on a pipe, waits until the
 // page's frame log shows a line, and reports what the page shows:
 //   node drive_page.mjs --chromium=PATH --profile=DIR --url=URL --until=LINE
-//                       [--size=WIDTHxHEIGHT] [--screenshot=FILE.png] [--report=EXPRESSION] [--flag=CHROMIUM_FLAG]...
+//                       [--size=WIDTHxHEIGHT] [--screenshot=FILE.png] [--report=EXPRESSION]
+//                       [--wait=MILLISECONDS] [--flag=CHROMIUM_FLAG]...
 // LINE is a line of the frame log to wait for ("done", "held 705"); a message in the page ends
-// the wait too. Prints the page's message on the first line, then the frame log, then (with
+// the wait too, and so does the end of the wait's time (four minutes unless given). Prints the page's message on the first line, then the frame log, then (with
 // --report) the value of the expression in the page as JSON on a last line.
 import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 
-const options = { size: '1280x960', flag: [] };
+const options = { size: '1280x960', wait: '240000', flag: [] };
 for (const arg of process.argv.slice(2)) {
   const [, name, value] = arg.match(/^--([a-z]+)=(.*)$/s) || [];
   if (!name) throw new Error(`drive_page: cannot read the argument ${arg}`);
@@ -55,7 +56,7 @@ async function main() {
   await send('Page.navigate', { url }, sessionId);
   const probe = `JSON.stringify([(document.getElementById('message') || {}).textContent || '',
                                  (document.getElementById('framelog') || {}).textContent || ''])`;
-  const deadline = Date.now() + 240000;
+  const deadline = Date.now() + Number(options.wait);
   let message = '', log = '';
   while (Date.now() < deadline) {
     const { result } = await send('Runtime.evaluate', { expression: probe, returnByValue: true }, sessionId);
@@ -78,7 +79,15 @@ async function main() {
   process.stdout.write(message.replace(/\n/g, ' ') + '\n' + log + reported);
 }
 
-const timer = setTimeout(() => { process.stderr.write('drive_page: no answer from the browser\n'); finish(1); }, 280000);
+const timer = setTimeout(() => { process.stderr.write('drive_page: no answer from the browser\n'); finish(1); },
+  Number(options.wait) + 40000);
+// Ended from outside (a test's time limit), the browser goes too.
+for (const signal of ['SIGTERM', 'SIGINT']) {
+  process.on(signal, () => {
+    browser.kill('SIGKILL');
+    process.exit(1);
+  });
+}
 function finish(code) {
   clearTimeout(timer);
   send('Browser.close').catch(() => {});

@@ -22,13 +22,6 @@ EM_JS(void, zarno_log_line, (const char* text, int length), {
 
 namespace zarno::platform::web {
 
-namespace {
-PageSetup Current;
-}
-
-void setUp(const PageSetup& setup) { Current = setup; }
-const PageSetup& setup() { return Current; }
-
 double nowMs() { return zarno_now_ms(); }
 
 void sleepMs(double ms) { emscripten_sleep(ms > 0 ? unsigned(std::ceil(ms)) : 0); }

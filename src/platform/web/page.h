@@ -6,14 +6,6 @@
 
 namespace zarno::platform::web {
 
-// How the page asked for the show: the clock, and a frame to stop and hold at (0: none).
-struct PageSetup {
-    bool virtualClock = false;
-    uint32_t holdFrame = 0;
-};
-void setUp(const PageSetup& setup);
-const PageSetup& setup();
-
 // The show's clock in milliseconds: the page's monotonic clock with the time the tab spent
 // hidden taken out, so that a hidden tab stops the show and a shown one goes on where it was.
 double nowMs();
