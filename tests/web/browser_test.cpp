@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -51,12 +52,14 @@ struct PageResult {
 // protocol until the frame log shows the line until; profile and temporary files stay inside
 // scratch. With a screenshot path, the page is photographed then.
 PageResult openPage(const Scratch& scratch, const std::string& query, const std::string& until,
-                    const std::string& screenshot = "", const std::string& size = "1280x960") {
+                    const std::string& screenshot = "", const std::string& size = "1280x960",
+                    const std::string& pick = "") {
     std::vector<std::string> args = {"/usr/bin/env", "TMPDIR=" + scratch.path.string(), "timeout", "300",
                                      ZARNO_NODE, ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
                                      "--chromium=" ZARNO_CHROMIUM, "--profile=" + scratch / "profile",
                                      "--url=file://" + Page + query, "--size=" + size, "--until=" + until};
     if (!screenshot.empty()) args.push_back("--screenshot=" + screenshot);
+    if (!pick.empty()) args.push_back("--pick=" + pick);
     const auto r = test::runProcess(args);
     PageResult page{r.exitCode, "", lines(r.out), r.err};
     if (!page.log.empty()) {
@@ -160,6 +163,35 @@ TEST_F(BrowserShow, BadAddressGetsOneClearLineAndNoShow) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "clock takes real or virtual, not \"fast\"");
     EXPECT_EQ(r.log, std::vector<std::string>{"done"}) << "no show, only the end";
+}
+
+// A file picked on the page plays the show anew with it: a pack that does not fit gets the line
+// that --pack gives on the desktop and plays nothing; the pack that fits plays the same show.
+TEST_F(BrowserShow, PickedPackIsCheckedAsOnTheDesktopThenPlayed) {
+    Scratch scratch;
+    const std::string zeros = scratch / "zeros.pak";
+    std::FILE* file = std::fopen(zeros.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::vector<char> nothing(290824, 0);
+    ASSERT_EQ(std::fwrite(nothing.data(), 1, nothing.size(), file), nothing.size());
+    std::fclose(file);
+    const auto desktop = test::runProcess({Program, "--headless", "--sound", "none", "--pack", zeros});
+    ASSERT_EQ(desktop.exitCode, 2);
+    const std::string line = lines(desktop.err).front();
+    const std::string because = line.substr(line.find(" is not a usable pack: "));
+
+    const auto bad = openPage(scratch, "?clock=virtual&sound=none&log=1", "done", "", "1280x960", zeros);
+    ASSERT_EQ(bad.exitCode, 0) << bad.err;
+    EXPECT_EQ(bad.message, "zeros.pak" + because);
+    ASSERT_EQ(bad.log.size(), 2291u + 2) << "the first show, then nothing of the second";
+    EXPECT_EQ(bad.log.back(), "done");
+
+    const auto good = openPage(scratch, "?clock=virtual&sound=none&log=1", "done", "", "1280x960",
+                               ZARNO_BUILD_DIR "/zarno2.pak");
+    ASSERT_EQ(good.exitCode, 0) << good.err;
+    EXPECT_EQ(good.message, "");
+    ASSERT_EQ(good.log.size(), 2 * (2291u + 1));
+    EXPECT_TRUE(std::equal(good.log.begin(), good.log.begin() + 2292, good.log.begin() + 2292)) << "the same show twice";
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // page's frame log shows a line, and reports what the page shows:
 //   node drive_page.mjs --chromium=PATH --profile=DIR --url=URL --until=LINE
 //                       [--size=WIDTHxHEIGHT] [--screenshot=FILE.png] [--report=EXPRESSION]
-//                       [--wait=MILLISECONDS] [--flag=CHROMIUM_FLAG]...
+//                       [--wait=MILLISECONDS] [--pick=FILE] [--flag=CHROMIUM_FLAG]...
 // LINE is a line of the frame log to wait for ("done", "held 705"); a message in the page ends
-// the wait too, and so does the end of the wait's time (four minutes unless given). Prints the page's message on the first line, then the frame log, then (with
+// the wait too, and so does the end of the wait's time (four minutes unless given). With --pick,
+// the file is then picked with the page's file button, and the wait goes on until the frame log
+// shows the line once more, or a message. Prints the page's message on the first line, then the frame log, then (with
 // --report) the value of the expression in the page as JSON on a last line.
 import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -56,13 +58,23 @@ async function main() {
   await send('Page.navigate', { url }, sessionId);
   const probe = `JSON.stringify([(document.getElementById('message') || {}).textContent || '',
                                  (document.getElementById('framelog') || {}).textContent || ''])`;
-  const deadline = Date.now() + Number(options.wait);
   let message = '', log = '';
-  while (Date.now() < deadline) {
-    const { result } = await send('Runtime.evaluate', { expression: probe, returnByValue: true }, sessionId);
-    [message, log] = JSON.parse(result.value || '["",""]');
-    if (message || log.split('\n').includes(until)) break;
-    await sleep(50);
+  const waitFor = async (times) => {
+    const deadline = Date.now() + Number(options.wait);
+    while (Date.now() < deadline) {
+      const { result } = await send('Runtime.evaluate', { expression: probe, returnByValue: true }, sessionId);
+      [message, log] = JSON.parse(result.value || '["",""]');
+      if (message || log.split('\n').filter((line) => line === until).length >= times) return;
+      await sleep(50);
+    }
+  };
+  await waitFor(1);
+  if (options.pick) {
+    await send('DOM.enable', {}, sessionId);
+    const { root } = await send('DOM.getDocument', {}, sessionId);
+    const { nodeId } = await send('DOM.querySelector', { nodeId: root.nodeId, selector: '#file' }, sessionId);
+    await send('DOM.setFileInputFiles', { files: [options.pick], nodeId }, sessionId);
+    await waitFor(2);
   }
   // Two frames of the page's own, so that the canvas shown is the one written last.
   await send('Runtime.evaluate', { expression: 'new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))',
