@@ -32,22 +32,26 @@
     }
   });
 
-  // ---- The audio output: an AudioWorklet fed from a ring buffer, started by the first gesture.
+  // ---- The audio output: an AudioWorklet fed from a ring buffer. The browser lets it sound once
+  // the viewer has pressed a key or clicked, so the first of those makes (or resumes) it.
+  const ShowRate = 44100;  // the show's mixing rate; another one is resampled in the worklet
   const audio = {
-    context: null, node: null, dryRuns: 0, dropped: 0, events: [],
-    start(rate) {
-      if (this.context) { this.resume(); return; }
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return;
-      try {
-        this.context = new Context({ sampleRate: rate, latencyHint: 'interactive' });
-      } catch (e) {
-        this.context = new Context({ latencyHint: 'interactive' });
+    context: null, node: null, nodeRate: 0, dryRuns: 0, dropped: 0, events: [],
+    unlock() {
+      if (!this.context) {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        try {
+          this.context = new Context({ sampleRate: ShowRate, latencyHint: 'interactive' });
+        } catch (e) {
+          this.context = new Context({ latencyHint: 'interactive' });
+        }
+        if (!this.context.audioWorklet) say('This browser has no AudioWorklet: the show plays without sound.');
       }
-      if (!this.context.audioWorklet) {
-        say('This browser has no AudioWorklet: the show plays without sound.');
-        return;
-      }
+      this.resume();
+    },
+    connect(rate) {
+      this.nodeRate = rate;
       const source = document.getElementById('ring-worklet').textContent;
       // A data: address, which a page opened from disk may load as a worklet (a blob: one it may not).
       const url = 'data:text/javascript,' + encodeURIComponent(source);
@@ -67,10 +71,10 @@
         this.node.connect(this.context.destination);
       }).catch((e) => say('The audio output could not start: ' + e.message));
     },
-    send(chunk) { this.node.port.postMessage(chunk, [chunk.left.buffer, chunk.right.buffer]); },
     play(samples, channels, rate) {
-      if (!this.context) this.start(rate);
+      if (!this.context) this.unlock();
       if (!this.context || !this.context.audioWorklet) return;
+      if (this.nodeRate !== rate) this.connect(rate);
       const frames = samples.length / channels;
       const left = new Float32Array(frames), right = new Float32Array(frames);
       for (let i = 0; i < frames; i++) {
@@ -78,7 +82,7 @@
         right[i] = samples[i * channels + channels - 1] / 32768;
       }
       // Until the worklet is ready the ticks' sound is dropped (the show is still fading in).
-      if (this.node) this.send({ left, right });
+      if (this.node) this.node.port.postMessage({ left, right }, [left.buffer, right.buffer]);
     },
     pause() { if (this.context) this.context.suspend(); },
     resume() { if (this.context && !document.hidden) this.context.resume(); },
@@ -204,18 +208,16 @@
     if (!run) return;
     if (e.key === 'Escape') { run.quit = true; return; }
     const key = e.key === 'Enter' ? 13 : e.key.length === 1 ? e.key.charCodeAt(0) : -1;
-    if (key >= 0 && key < 256) {
-      run.keys.push(key);
-      audio.resume();
-    }
+    if (key >= 0 && key < 256) run.keys.push(key);
+    audio.unlock();
   });
   canvas.addEventListener('click', (e) => {
+    audio.unlock();
     if (!run || canvas.width !== 640) return;
     const box = canvas.getBoundingClientRect();
     const column = Math.floor((e.clientX - box.left) / box.width * 80);
     const row = Math.floor((e.clientY - box.top) / box.height * 25);
     if (column >= 0 && column < 80 && row >= 0 && row < 25) run.clicks.push(row * 80 + column);
-    audio.resume();
   });
 
   // ---- Files: dropped on the page or picked with the button.

@@ -53,13 +53,14 @@ struct PageResult {
 // scratch. With a screenshot path, the page is photographed then.
 PageResult openPage(const Scratch& scratch, const std::string& query, const std::string& until,
                     const std::string& screenshot = "", const std::string& size = "1280x960",
-                    const std::string& pick = "") {
+                    const std::string& pick = "", const std::string& answer = "") {
     std::vector<std::string> args = {"/usr/bin/env", "TMPDIR=" + scratch.path.string(), "timeout", "300",
                                      ZARNO_NODE, ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
                                      "--chromium=" ZARNO_CHROMIUM, "--profile=" + scratch / "profile",
                                      "--url=file://" + Page + query, "--size=" + size, "--until=" + until};
     if (!screenshot.empty()) args.push_back("--screenshot=" + screenshot);
     if (!pick.empty()) args.push_back("--pick=" + pick);
+    if (!answer.empty()) args.push_back("--answer=" + answer);
     const auto r = test::runProcess(args);
     PageResult page{r.exitCode, "", lines(r.out), r.err};
     if (!page.log.empty()) {
@@ -157,6 +158,16 @@ TEST_F(BrowserShow, CanvasAtAFrameIsTheDesktopsPngOfIt) {
     EXPECT_EQ(lit, 0) << "lit pixels beside the picture";
 }
 
+// On the page's own clock the waits hand the page the control and come back: the show reaches a
+// frame with its sound on, paced by the page's time.
+TEST_F(BrowserShow, PageClockCarriesTheShowWithSound) {
+    Scratch scratch;
+    const auto r = openPage(scratch, "?sound=gus&frame=40", "held 40");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.log, std::vector<std::string>{"held 40"});
+}
+
 TEST_F(BrowserShow, BadAddressGetsOneClearLineAndNoShow) {
     Scratch scratch;
     const auto r = openPage(scratch, "?clock=fast&log=1", "done");
@@ -164,6 +175,23 @@ TEST_F(BrowserShow, BadAddressGetsOneClearLineAndNoShow) {
     EXPECT_EQ(r.message, "clock takes real or virtual, not \"fast\"");
     EXPECT_EQ(r.log, std::vector<std::string>{"done"}) << "no show, only the end";
 }
+
+// The sound questions on the text screen, answered as a viewer does: the key, or a click on the
+// choice. "2", silence, plays the show.
+class AnsweredQuestion : public BrowserShow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AnsweredQuestion, StartsTheSilentShow) {
+    Scratch scratch;
+    const auto r = openPage(scratch, "?clock=virtual&log=1", "done", "", "1280x960", "", GetParam());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    ASSERT_EQ(r.log.size(), 2291u + 1);
+    EXPECT_EQ(r.log.front(), Desktop->log.front());
+    EXPECT_EQ(r.log[2290], Desktop->log[2290]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AnsweredQuestion, ::testing::Values("key:2", "click:16,6"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Key" : "Click"); });
 
 // A file picked on the page plays the show anew with it: a pack that does not fit gets the line
 // that --pack gives on the desktop and plays nothing; the pack that fits plays the same show.

@@ -53,9 +53,10 @@ target_link_libraries(zarno2_engine PUBLIC zarno2_platform
 target_compile_definitions(zarno2_engine PUBLIC ZARNO_VERSION="${PROJECT_VERSION}")
 
 set(ZARNO_WEB_LINK_OPTIONS
-  -fexceptions -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
-  # Calls inside a try block go through the invoke_ imports; the waits below them must unwind.
-  "-sASYNCIFY_IMPORTS=['invoke_*']"
+  # The waits are reached through the services' tables of functions, so indirect calls unwind;
+  # the C++ library, the exports and the libraries never wait, and are left as they are.
+  -fexceptions -sASYNCIFY
+  "-sASYNCIFY_REMOVE=['std::*','zarno::exports::*','xmp_*','libxmp_*','depack_*','get_*','hio_*','png_*','deflate*']"
   -sMODULARIZE -sEXPORT_NAME=createZarno2 -sENVIRONMENT=web -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH
   -sINITIAL_MEMORY=16MB -sEXPORTED_RUNTIME_METHODS=FS "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/no_programs.js"
   "SHELL:--embed-file ${ZARNO_WEB_PACK}@/zarno2.pak" "SHELL:--embed-file ${ZARNO_WEB_MODULE}@/zarno2.s3m")
