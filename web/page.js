@@ -246,6 +246,10 @@
     openFile(e.dataTransfer.files[0]);
   });
 
+  // A fault of the program (a trap of its code) ends it; the page says so rather than freeze.
+  window.addEventListener('error', (e) => say('The program stopped: ' + e.message));
+  window.addEventListener('unhandledrejection', (e) => say('The program stopped: ' + (e.reason && e.reason.message || e.reason)));
+
   if (typeof createZarno2 !== 'function') {
     say('zarno2.js did not load. Opened from disk, use zarno2.html; or serve this folder over HTTP.');
     return;

@@ -57,7 +57,8 @@ PageResult openPage(const Scratch& scratch, const std::string& query, const std:
     std::vector<std::string> args = {"/usr/bin/env", "TMPDIR=" + scratch.path.string(), "timeout", "300",
                                      ZARNO_NODE, ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
                                      "--chromium=" ZARNO_CHROMIUM, "--profile=" + scratch / "profile",
-                                     "--url=file://" + Page + query, "--size=" + size, "--until=" + until};
+                                     "--url=file://" + Page + query, "--size=" + size, "--until=" + until,
+                                     "--wait=60000"};
     if (!screenshot.empty()) args.push_back("--screenshot=" + screenshot);
     if (!pick.empty()) args.push_back("--pick=" + pick);
     if (!answer.empty()) args.push_back("--answer=" + answer);
