@@ -19,12 +19,6 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-uint64_t fnv1a(const std::string& s) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
 class HeadlessRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -80,13 +74,9 @@ TEST_F(HeadlessRun, FrameHashesMatchTheGoldenShow) {
     }
     const std::string expected = test::readFile(golden);
     ASSERT_FALSE(expected.empty()) << "no golden log; run with ZARNO_RENEW_GOLDEN=1";
-    if (expected != hashes) {
-        const auto e = lines(expected), h = lines(hashes);
-        for (size_t i = 0; i < std::min(e.size(), h.size()); ++i)
-            ASSERT_EQ(e[i], h[i]) << "first differing frame";
-        ASSERT_EQ(e.size(), h.size());
-    }
-    EXPECT_EQ(fnv1a(expected), fnv1a(hashes));
+    const auto e = lines(expected), h = lines(hashes);
+    for (size_t i = 0; i < std::min(e.size(), h.size()); ++i) ASSERT_EQ(e[i], h[i]) << "first differing frame";
+    EXPECT_EQ(e.size(), h.size());
 }
 
 struct BadStart {
@@ -125,6 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "is not a usable pack"},
         BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour"},
         BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes none or gus"}));
+
+// The program copied where no module lies beside it, and started there.
+TEST(Module, AMissingModuleGivesTheGusErrorAndTheReason) {
+    const std::string dir = test::tempPath("no-module");
+    std::filesystem::create_directories(dir);
+    const std::string program = dir + "/zarno2";
+    std::filesystem::copy_file(Program, program);
+    const auto r = test::runProcess({program, "--headless", "--sound", "none"}, "", dir);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\nGUS Error\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "zarno2: zarno2.s3m: No such file or directory\n");
+    EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
+}
 
 TEST(Prompts, EndOfInputBeforeAnAnswerEndsCleanly) {
     const auto r = test::runProcess({Program, "--headless"}, "3");
