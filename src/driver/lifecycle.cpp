@@ -166,7 +166,7 @@ int stopWithoutWindow(const std::string& reason) {
 
 int runProgram(const ShowOptions& options) {
     if (!options.pack.empty()) platform::setPackFilePath(options.pack);
-    if (!options.sound.empty()) setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
+    if (options.sound != "ask") setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
     exports::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet};
     std::string sinkError;
     if (!exports::openSinks(sinks, sinkError)) {

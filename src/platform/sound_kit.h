@@ -74,7 +74,8 @@ struct SoundKit {
 
 const SoundKit& soundKit();
 
-// Where the player looks for module files: "" is the current directory, then the executable's.
+// Where the player looks for module files: "" is the current directory, then the executable's
+// directory, then ../share/zarno2/ from there.
 void setModuleDirectory(const std::string& directory);
 std::string findModuleFile(const std::string& fileName);
 

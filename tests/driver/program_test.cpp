@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStart{"pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2,
                  "is not a usable pack"},
         BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour"},
-        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes none or gus"}));
+        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes ask, none or gus, not loud"}));
 
 // The program copied where no module lies beside it, and started there.
 TEST(Module, AMissingModuleGivesTheGusErrorAndTheReason) {
