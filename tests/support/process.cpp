@@ -18,6 +18,13 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
+std::vector<std::string> textLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
 namespace {
 
 // The test program's own directory in the temp directory, made on first use and removed with

@@ -21,13 +21,6 @@ namespace {
 const std::string Tool = ZARNO_BUILD_DIR "/zarno2-pack";
 const std::string Pack = ZARNO_BUILD_DIR "/zarno2.pak";
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 struct Scratch {
     std::filesystem::path path;
     explicit Scratch(const std::string& name) : path(tempPath(name)) {
@@ -68,7 +61,7 @@ TEST(PackTool, InfoOnTheBuiltPackFollowsTheLayoutTable) {
                            ", hold " + std::to_string(records[k].hold));
     }
     want.push_back("end of pack: " + std::to_string(PackSize));
-    EXPECT_EQ(lines(r.out), want);
+    EXPECT_EQ(textLines(r.out), want);
 }
 
 TEST(PackTool, InfoFindsThePackAtTheEndOfAProgram) {
@@ -85,7 +78,7 @@ TEST(PackTool, BuildReportsTheDetailEachResourceGaveUp) {
     Scratch dir("pack-build");
     const ProcessResult r = runProcess({Tool, "build", dir / "again.pak"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::string> report = lines(r.out);
+    const std::vector<std::string> report = textLines(r.out);
     const char* names[9] = {"OpeningPicture", "ScrollPicture", "FirstAnimation", "WidePicture", "SecondAnimation",
                             "VersePicture_1", "VersePicture_2", "VersePicture_3", "VersePicture_4"};
     ASSERT_EQ(report.size(), 9u) << r.out;
@@ -101,7 +94,7 @@ TEST(PackTool, ExtractedPicturesBuildTheSamePackAgain) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "art"), {}), 61);
     const ProcessResult build = runProcess({Tool, "build", dir / "again.pak", "--from", dir / "art"});
     ASSERT_EQ(build.exitCode, 0) << build.err;
-    for (const std::string& line : lines(build.out)) EXPECT_THAT(line, ::testing::EndsWith(": 0 pixels changed"));
+    for (const std::string& line : textLines(build.out)) EXPECT_THAT(line, ::testing::EndsWith(": 0 pixels changed"));
     EXPECT_TRUE(readFile(dir / "again.pak") == readFile(Pack)) << "the round trip changed the pack";
 }
 
@@ -156,7 +149,7 @@ TEST_P(PackToolBadInput, OneLineOnStandardErrorAndACleanExit) {
     }
     const ProcessResult r = runProcess(args);
     EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
-    const std::vector<std::string> err = lines(r.err);
+    const std::vector<std::string> err = textLines(r.err);
     ASSERT_EQ(err.size(), 1u) << r.err;
     EXPECT_THAT(err[0], ::testing::HasSubstr(GetParam().message));
 }
