@@ -2,6 +2,7 @@
 
 #include "core/buffers.h"
 #include "core/random.h"
+#include "store/pack_layout.h"
 
 namespace zarno {
 
@@ -9,7 +10,7 @@ namespace {
 
 constexpr int CopiedRows = 99;
 constexpr int CopiedColumns = 159;
-constexpr int PanWidth = 358;
+constexpr int PanWidth = PackLayout[WidePicture].width;  // the wide picture's rows in PictureBuffer
 
 // The doubled copy: source pixel (c, r) goes to FrameBuffer (2c + dx, 2r + dy), offsets
 // modulo 65,536, so rows shaken off the picture wrap into the tail or the far edge.

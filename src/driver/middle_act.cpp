@@ -24,11 +24,13 @@ const uint8_t PanRows[50] = {73, 72, 71, 70, 69, 68, 67, 64, 61, 58, 54, 50, 46,
 
 namespace {
 
-constexpr int WideWidth = 358;
+constexpr int WideWidth = PackLayout[WidePicture].width;
 
 uint16_t panWindow(int step) { return static_cast<uint16_t>(PanRows[step] * WideWidth + PanColumns[step]); }
 
-void playAnimationAt() {
+// PackBase moves on by skipped bytes to the animation's count byte, which the player then plays.
+void playAnimationAfter(uint32_t skipped) {
+    PackBase += skipped;
     PackCursor = PackBase;
     DeltaFrameCount = platform::readByte(PackCursor);
     playAnimation();
@@ -50,8 +52,8 @@ void zoomHeldPicture() {
 
 void runMiddleAct() {
     beginScene("first animation");
-    PackBase += 24735;
-    playAnimationAt();
+    static_assert(PackLayout[ScrollPicture].offset + 24735 == PackLayout[FirstAnimation].offset);
+    playAnimationAfter(24735);
     decodeWidePicture();
 
     beginScene("wide picture");
@@ -82,8 +84,8 @@ void runMiddleAct() {
     zoomHeldPicture();
 
     beginScene("second animation");
-    PackBase += 90191;
-    playAnimationAt();
+    static_assert(PackLayout[FirstAnimation].offset + 90191 == PackLayout[SecondAnimation].offset);
+    playAnimationAfter(90191);
     holdFrame();
 
     beginScene("second zoom");

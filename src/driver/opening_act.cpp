@@ -36,11 +36,13 @@ void runOpeningAct() {
     beginScene("first picture");
     PackCursor = PackBase;
     PictureLength = 9257;
+    static_assert(9257 == PackLayout[OpeningPicture].packed);
     decodePicture();
     timedScene(400, [] { drawFilmFrame(); });
 
     beginScene("first credit");
     PackBase += 9257;
+    static_assert(9257 == PackLayout[ScrollPicture].offset);
     PackCursor = PackBase;
     StarburstBrightness = 100;
     timedScene(1000, [] { creditFrame("kolvira", 12, "demo  film  produccion", 5); }, raiseBrightness);

@@ -11,8 +11,6 @@ namespace {
 
 constexpr uint16_t NoHandle = 0xFFFF;
 constexpr uint16_t BlockHandle = 1;
-// Far more than the show asks for, and small enough that every address stays below 4 GB.
-constexpr uint32_t LargestBlockKilobytes = 64 * 1024;
 
 // The stand-in keeps one block, as the show uses one.
 std::vector<uint8_t> Block;
@@ -21,8 +19,9 @@ int LockCount = 0;
 
 }  // namespace
 
+// A size of at most 65,535 KB keeps every address of the block below 4 GB.
 uint16_t xmsAllocate(uint16_t kilobytes) {
-    if (Allocated || kilobytes == 0 || kilobytes > LargestBlockKilobytes) return NoHandle;
+    if (Allocated || kilobytes == 0) return NoHandle;
     Block.assign(size_t(kilobytes) * 1024, 0);
     Allocated = true;
     LockCount = 0;

@@ -1,7 +1,6 @@
 #include "store/pack.h"
 
 #include "platform/extended.h"
-#include "store/pack_layout.h"
 #include "store/pack_walk.h"
 #include "store/token_loop.h"
 
@@ -11,7 +10,8 @@ uint32_t PackBase = 0;
 uint32_t PackCursor = 0;
 uint16_t PictureLength = 0;
 uint16_t FrameHold = 0;
-const uint16_t VerseLengths[4] = {1957, 3359, 16518, 18837};
+const uint16_t VerseLengths[4] = {uint16_t(PackLayout[VersePicture1].packed), uint16_t(PackLayout[VersePicture2].packed),
+                                  uint16_t(PackLayout[VersePicture3].packed), uint16_t(PackLayout[VersePicture4].packed)};
 uint32_t PackStart = 0;
 
 namespace {

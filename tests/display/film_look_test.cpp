@@ -169,13 +169,10 @@ TEST_F(FilmLookTest, SoftFrameDrawsTheScratchesOnly) {
 TEST_F(FilmLookTest, SoftBlurOfASinglePixel) {
     HalfFrame[50 * HalfWidth + 80] = 255;
     drawSoftFilmFrame();
-    EXPECT_EQ(half(80, 50), 31);
-    EXPECT_EQ(half(79, 50), 63);
-    EXPECT_EQ(half(80, 49), 63);
-    EXPECT_EQ(half(81, 50), 11);
-    EXPECT_EQ(half(80, 51), 11);
-    EXPECT_EQ(half(81, 51), 5);
-    EXPECT_EQ(half(79, 49), 0);
+    const struct {
+        int x, y, value;
+    } pixels[] = {{80, 50, 31}, {79, 50, 63}, {80, 49, 63}, {81, 50, 11}, {80, 51, 11}, {81, 51, 5}, {79, 49, 0}};
+    for (const auto& p : pixels) EXPECT_EQ(half(p.x, p.y), p.value) << p.x << ", " << p.y;
 }
 
 TEST_F(FilmLookTest, SoftBlurLeavesPixelZeroAndTheLastRow) {

@@ -25,16 +25,12 @@ TEST_F(TerrainTest, SubdivisionSetsTheFirstMidpointsFromTheFirstDraws) {
     subdivideOnly();
     // The first draws are 0 and 16 of random(1020): both edge midpoints clamp to 1, and so do
     // their seam copies, which then keep the bottom and left midpoints from being set again.
-    EXPECT_EQ(heightAt(127, 0), 1);
-    EXPECT_EQ(heightAt(255, 127), 1);
-    EXPECT_EQ(heightAt(127, 255), 1);
-    EXPECT_EQ(heightAt(0, 127), 1);
-    EXPECT_EQ(heightAt(127, 127), 60);
-    // The top-left quarter.
-    EXPECT_EQ(heightAt(63, 0), 1);
-    EXPECT_EQ(heightAt(127, 63), 105);
-    EXPECT_EQ(heightAt(63, 127), 1);
-    EXPECT_EQ(heightAt(0, 63), 219);
+    // Then the centre, and the midpoints of the top-left quarter.
+    const struct {
+        int x, y, height;
+    } points[] = {{127, 0, 1},  {255, 127, 1}, {127, 255, 1}, {0, 127, 1},  {127, 127, 60},
+                  {63, 0, 1},   {127, 63, 105}, {63, 127, 1},  {0, 63, 219}};
+    for (const auto& p : points) EXPECT_EQ(heightAt(p.x, p.y), p.height) << p.x << ", " << p.y;
     EXPECT_EQ(RandomDraws, 87376u);
 }
 

@@ -152,21 +152,21 @@ Picture draw(const Pose& p, double texture, int flicker, uint32_t frame) {
 }  // namespace
 
 std::vector<Picture> firstAnimation() {
-    static const int Budget[17] = {7907, 3810, 3721, 3485, 3559, 2037, 4979, 4926, 5391,
-                                   5591, 2340, 2876, 2901, 2808, 2320, 1787, 1242};
+    const std::span<const FrameLayout> records = animationFrames(FirstAnimation);
+    const size_t pixels = PackLayout[FirstAnimation].decoded;
     std::vector<Picture> frames;
-    int tex = largestWithin(0, 1000, 7907 * 85 / 100, [](int t) {
+    int tex = largestWithin(0, 1000, size_t(records[0].length) * 85 / 100, [&](int t) {
         Picture p = draw(Poses[0], t / 1000.0, 0, 0);
-        return tokenSize(p.pixels.data(), 15947);
+        return tokenSize(p.pixels.data(), pixels);
     });
     frames.push_back(draw(Poses[0], tex / 1000.0, 0, 0));
-    for (int i = 1; i < 17; ++i) {
+    for (int i = 1; i < int(records.size()); ++i) {
         const Picture& prev = frames.back();
         auto cost = [&](int f) {
             Picture p = draw(Poses[i], tex / 1000.0, f, uint32_t(i));
-            return deltaTokenSize(prev.pixels.data(), p.pixels.data(), 15947);
+            return deltaTokenSize(prev.pixels.data(), p.pixels.data(), pixels);
         };
-        int f = largestWithin(0, 1000, size_t(Budget[i]) * 85 / 100, cost);
+        int f = largestWithin(0, 1000, size_t(records[size_t(i)].length) * 85 / 100, cost);
         frames.push_back(draw(Poses[i], tex / 1000.0, f, uint32_t(i)));
     }
     return frames;

@@ -86,11 +86,7 @@ Picture draw(int grain) {
 }  // namespace
 
 Picture openingPicture() {
-    int grain = largestWithin(0, 1000, 9257 * 86 / 100, [](int g) {
-        Picture p = draw(g);
-        return tokenSize(p.pixels.data(), 15968);
-    });
-    return draw(grain);
+    return fitToPack(OpeningPicture, 86, 0, 1000, draw);
 }
 
 }  // namespace zarno::art

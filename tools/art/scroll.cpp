@@ -173,11 +173,7 @@ Picture draw(int grain) {
 }  // namespace
 
 Picture scrollPicture() {
-    int grain = largestWithin(0, 1000, 24735 * 86 / 100, [](int g) {
-        Picture p = draw(g);
-        return tokenSize(p.pixels.data(), 31996);
-    });
-    return draw(grain);
+    return fitToPack(ScrollPicture, 86, 0, 1000, draw);
 }
 
 }  // namespace zarno::art

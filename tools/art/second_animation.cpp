@@ -9,7 +9,7 @@
 namespace zarno::art {
 namespace {
 
-constexpr int Frames = 37;
+constexpr int Frames = int(SecondAnimationFrames.size());
 constexpr double Pi = 3.14159265358979;
 
 struct Shot {
@@ -172,25 +172,24 @@ Picture draw(int i, int flakes) {
 }  // namespace
 
 std::vector<Picture> secondAnimation() {
-    // The packed lengths the frames must fit, as the pack lays them out.
-    std::vector<int> budget(Frames, 0);
-    budget[0] = 765;
-    budget[1] = 922;
-    for (int i = 2; i <= 25; ++i) budget[size_t(i)] = 2251;
-    budget[26] = 4433;
-    for (int i = 27; i <= 29; ++i) budget[size_t(i)] = 2671;
-    budget[30] = 8062;
-    budget[31] = 8916;
-    for (int i = 32; i <= 35; ++i) budget[size_t(i)] = i <= 33 ? 8182 : 8181;
-    budget[36] = 7951;
+    // Each frame is drawn to its record's packed length, but the walk (delta frames 2 to 25) to
+    // one budget, the tightest of its records, so that its snow stays alike from step to step.
+    const std::span<const FrameLayout> records = animationFrames(SecondAnimation);
+    std::vector<size_t> budget(records.size());
+    for (size_t i = 0; i < records.size(); ++i) budget[i] = records[i].length;
+    const size_t walk = std::min_element(records.begin() + 2, records.begin() + 26, [](auto a, auto b) {
+                            return a.length < b.length;
+                        })->length;
+    std::fill(budget.begin() + 2, budget.begin() + 26, walk);
 
+    const size_t pixels = PackLayout[SecondAnimation].decoded;
     std::vector<Picture> frames;
     frames.push_back(draw(0, 0));
     for (int i = 1; i < Frames; ++i) {
         const Picture& prev = frames.back();
-        int n = largestWithin(0, 4000, size_t(budget[size_t(i)]) * 78 / 100, [&](int k) {
+        int n = largestWithin(0, 4000, budget[size_t(i)] * 78 / 100, [&](int k) {
             Picture p = draw(i, k);
-            return deltaTokenSize(prev.pixels.data(), p.pixels.data(), 15947);
+            return deltaTokenSize(prev.pixels.data(), p.pixels.data(), pixels);
         });
         frames.push_back(draw(i, n));
     }

@@ -133,23 +133,8 @@ Picture truth(int grain) {
 }  // namespace
 
 std::array<Picture, 4> versePictures() {
-    int rings = largestWithin(2, 40, 1957 * 88 / 100, [](int n) {
-        Picture p = candle(n);
-        return tokenSize(p.pixels.data(), 15975);
-    });
-    int rays = largestWithin(3, 80, 3359 * 88 / 100, [](int n) {
-        Picture p = sun(n);
-        return tokenSize(p.pixels.data(), 15966);
-    });
-    int snow = largestWithin(0, 1000, 16518 * 90 / 100, [](int n) {
-        Picture p = blizzard(n);
-        return tokenSize(p.pixels.data(), 15999);
-    });
-    int burn = largestWithin(0, 1000, 18837 * 90 / 100, [](int n) {
-        Picture p = truth(n);
-        return tokenSize(p.pixels.data(), 15999);
-    });
-    return {candle(rings), sun(rays), blizzard(snow), truth(burn)};
+    return {fitToPack(VersePicture1, 88, 2, 40, candle), fitToPack(VersePicture2, 88, 3, 80, sun),
+            fitToPack(VersePicture3, 90, 0, 1000, blizzard), fitToPack(VersePicture4, 90, 0, 1000, truth)};
 }
 
 }  // namespace zarno::art

@@ -212,11 +212,7 @@ Picture draw(int grain) {
 }  // namespace
 
 Picture widePicture() {
-    int grain = largestWithin(0, 1000, 28442 * 86 / 100, [](int g) {
-        Picture p = draw(g);
-        return tokenSize(p.pixels.data(), 61926);
-    });
-    return draw(grain);
+    return fitToPack(WidePicture, 86, 0, 1000, draw);
 }
 
 }  // namespace zarno::art
