@@ -46,6 +46,7 @@ test-asan: deps
 
 bench: build
 	$(BUILD)/zarno2_bench
+	bash bench/show_speed.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -2,7 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 
+#include "show.h"
+
+#include "display/blur.h"
 #include "display/buffers.h"
 #include "display/palette.h"
 #include "display/present.h"
@@ -23,6 +27,28 @@ void startVirtual() {
     installTickClock();
 }
 
+}  // namespace
+
+bool runHeadlessShow() {
+    startVirtual();
+    ExtendedHandle = allocExtended(320);
+    PackBase = PackStart = lockExtended(ExtendedHandle);
+    if (openForReading(ZARNO_BUILD_DIR "/zarno2.pak", PackFileHandle) != 0 ||
+        loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase) != 0)
+        return false;
+    expandFont();
+    buildPrecomputedMaps();
+    enterGraphics();
+    runOpeningAct();
+    runMiddleAct();
+    runClosingAct();
+    removeTickClock();
+    freeExtended(ExtendedHandle);
+    return true;
+}
+
+namespace {
+
 void BM_PresentFrame(benchmark::State& state) {
     startVirtual();
     for (int i = 0; i < ScreenSize; ++i) FrameBuffer[i] = static_cast<uint8_t>(i * 7);
@@ -35,28 +61,26 @@ void BM_PresentFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentFrame);
 
-void BM_WholeShow(benchmark::State& state) {
-    for (auto _ : state) {
-        startVirtual();
-        ExtendedHandle = allocExtended(320);
-        PackBase = PackStart = lockExtended(ExtendedHandle);
-        if (openForReading(ZARNO_BUILD_DIR "/zarno2.pak", PackFileHandle) != 0 ||
-            loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase) != 0) {
+void BM_WholeShow(benchmark::State& state, BlurVariant variant) {
+    selectBlurVariant(variant);
+    for (auto _ : state)
+        if (!runHeadlessShow()) {
             state.SkipWithError("no pack in the build directory");
-            return;
+            break;
         }
-        expandFont();
-        buildPrecomputedMaps();
-        enterGraphics();
-        runOpeningAct();
-        runMiddleAct();
-        runClosingAct();
-        removeTickClock();
-        freeExtended(ExtendedHandle);
-    }
     state.counters["frames"] = PresentCount;
+    selectBlurVariant(fastestBlurVariant());
 }
-BENCHMARK(BM_WholeShow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole show with each blur the processor runs.
+const bool WholeShowRegistered = [] {
+    for (BlurVariant v : AllBlurVariants)
+        if (blurVariantAvailable(v))
+            benchmark::RegisterBenchmark((std::string("BM_WholeShow/") + blurVariantName(v)).c_str(), BM_WholeShow, v)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+    return true;
+}();
 
 }  // namespace
 }  // namespace zarno

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "display/blur.h"
 #include "driver/lifecycle.h"
 #include "platform/platform.h"
 #include "platform/video.h"
@@ -11,11 +12,26 @@ namespace {
 
 const char* const Usage =
     "usage: zarno2 [--headless] [--fullscreen] [--sound none|gus] [--pack FILE]\n"
-    "              [--frame-log FILE] [--frames DIR] [--record FILE.mp4] [--contact-sheet FILE.png]\n";
+    "              [--frame-log FILE] [--frames DIR] [--record FILE.mp4] [--contact-sheet FILE.png]\n"
+    "              [--blur reference|scalar|sse4.1|avx2|avx512bw]\n";
 
 bool takesValue(const std::string& option) {
     return option == "--pack" || option == "--frame-log" || option == "--frames" || option == "--record" ||
-           option == "--contact-sheet" || option == "--sound";
+           option == "--contact-sheet" || option == "--sound" || option == "--blur";
+}
+
+// Every variant gives the same frames; choosing one is for comparing their speed.
+bool selectBlur(const std::string& name, std::string& error) {
+    const auto variant = zarno::findBlurVariant(name);
+    if (!variant) {
+        error = "--blur takes reference, scalar, sse4.1, avx2 or avx512bw, not " + name;
+        return false;
+    }
+    if (!zarno::selectBlurVariant(*variant)) {
+        error = "--blur " + name + ": this processor cannot run it";
+        return false;
+    }
+    return true;
 }
 
 // Deviation: the original read no command line; these options are desktop conveniences.
@@ -40,6 +56,7 @@ bool parseOptions(int argc, char** argv, zarno::ShowOptions& o, std::string& err
                 }
                 o.sound = value;
             }
+            if (option == "--blur" && !selectBlur(value, error)) return false;
         } else if (option == "--headless") {
             o.headless = true;
         } else if (option == "--fullscreen") {

@@ -31,7 +31,8 @@ protected:
         LogA = test::tempPath("a.log");
         LogB = test::tempPath("b.log");
         RunA = test::runProcess({Program, "--headless", "--sound", "none", "--frame-log", LogA});
-        RunB = test::runProcess({Program, "--headless", "--frame-log", LogB}, "2");
+        // Run B blurs with the plain loops, run A with the fastest variant the processor has.
+        RunB = test::runProcess({Program, "--headless", "--blur", "reference", "--frame-log", LogB}, "2");
     }
     static inline std::string LogA, LogB;
     static inline test::ProcessResult RunA, RunB;
@@ -124,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadStart{"pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2,
                  "is not a usable pack"},
         BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour"},
-        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes none or gus"}));
+        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes none or gus"},
+        BadStart{"unknown blur", {"--blur", "avx"}, 2, "--blur takes reference, scalar, sse4.1, avx2 or avx512bw, not avx"}));
 
 TEST(Prompts, EndOfInputBeforeAnAnswerEndsCleanly) {
     const auto r = test::runProcess({Program, "--headless"}, "3");
