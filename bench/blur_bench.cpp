@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/buffers.h"
 #include "display/blur.h"
-#include "display/buffers.h"
 #include "show.h"
 
 namespace zarno {

@@ -6,14 +6,14 @@
 
 #include "show.h"
 
+#include "core/buffers.h"
 #include "display/blur.h"
-#include "display/buffers.h"
 #include "display/palette.h"
 #include "display/present.h"
 #include "display/text.h"
 #include "driver/acts.h"
 #include "driver/lifecycle.h"
-#include "platform/platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "store/extended_block.h"
 #include "store/pack.h"
 #include "timing/tick_clock.h"
@@ -22,7 +22,7 @@ namespace zarno {
 namespace {
 
 void startVirtual() {
-    platform::selectBackend({platform::Backend::Virtual, false});
+    platform::useVirtualPlatform();
     resetEngine();
     installTickClock();
 }
@@ -38,7 +38,8 @@ bool runHeadlessShow() {
         return false;
     expandFont();
     buildPrecomputedMaps();
-    enterGraphics();
+    std::string reason;
+    if (!enterGraphics(reason)) return false;
     runOpeningAct();
     runMiddleAct();
     runClosingAct();

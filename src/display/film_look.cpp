@@ -1,8 +1,8 @@
 #include "display/film_look.h"
 
+#include "core/buffers.h"
+#include "core/random.h"
 #include "display/blur.h"
-#include "display/buffers.h"
-#include "effects/random.h"
 
 namespace zarno {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "support/blur_variants.h"
 
 namespace zarno {

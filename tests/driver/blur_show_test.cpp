@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/buffers.h"
 #include "display/blur.h"
-#include "display/buffers.h"
 #include "display/palette.h"
 #include "display/text.h"
 #include "driver/acts.h"
 #include "driver/lifecycle.h"
-#include "platform/platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "store/extended_block.h"
 #include "store/pack.h"
 #include "support/blur_variants.h"
@@ -54,7 +54,7 @@ TEST_P(BlurOnTheShow, GivesThePlainLoopsBytesForEveryInput) {
         GTEST_SKIP() << blurVariantName(GetParam()) << " is not built in or not run by this processor";
     Seen = Tally{};
     Seen.variant = GetParam();
-    platform::selectBackend({platform::Backend::Virtual, false});
+    platform::useVirtualPlatform();
     resetEngine();
     ExtendedHandle = allocExtended(320);
     installTickClock();
@@ -63,7 +63,8 @@ TEST_P(BlurOnTheShow, GivesThePlainLoopsBytesForEveryInput) {
     ASSERT_EQ(openForReading(ZARNO_BUILD_DIR "/zarno2.pak", PackFileHandle), 0);
     ASSERT_EQ(loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase), 0);
     buildPrecomputedMaps();
-    enterGraphics();
+    std::string reason;
+    ASSERT_TRUE(enterGraphics(reason)) << reason;
     ASSERT_TRUE(selectBlurVariant(BlurVariant::Reference));
     setBlurWatcher(compareVariant);
     runOpeningAct();

@@ -44,7 +44,8 @@ std::vector<std::string> describePack(const PackReport& report);
 // Writes every picture and every animation frame (as shown after it is decoded) into dir.
 void extractPack(const std::vector<uint8_t>& pack, const std::string& dir);
 
-// The command line: build OUT [--from DIR] | info FILE | extract FILE DIR. Returns the exit code.
+// The command line: build OUT [--from DIR] | info FILE | extract FILE DIR, or --help, or
+// --version. Returns the exit code.
 int runPackTool(const std::vector<std::string>& args);
 
 }  // namespace zarno::pack
