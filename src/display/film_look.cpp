@@ -2,6 +2,7 @@
 
 #include "core/buffers.h"
 #include "core/random.h"
+#include "display/blur.h"
 #include "store/pack_layout.h"
 
 namespace zarno {
@@ -39,15 +40,7 @@ void copyWindow(int width) {
     });
 }
 
-// In place, without decay: the left and upper neighbours already hold this pass's values.
-// Offsets 1 to 160 stand in for their missing upper neighbour with themselves; pixel 0 and
-// row 99 keep their values.
-void blurHalfFrame() {
-    uint8_t* h = HalfFrame;
-    for (int i = 1; i <= 160; ++i) h[i] = static_cast<uint8_t>((h[i - 1] + h[i + 1] + h[i + 160] + h[i]) >> 2);
-    for (int i = 161; i <= 15839; ++i)
-        h[i] = static_cast<uint8_t>((h[i - 1] + h[i + 1] + h[i - 160] + h[i + 160]) >> 2);
-}
+void blurHalfFrame() { runBlur(BlurPass::Soft, HalfFrame); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "core/buffers.h"
 #include "core/random.h"
+#include "display/blur.h"
 #include "display/palette.h"
 #include "display/present.h"
 #include "display/text.h"
@@ -165,6 +166,7 @@ int stopWithoutWindow(const std::string& reason) {
 }  // namespace
 
 int runProgram(const ShowOptions& options) {
+    if (const auto blur = findBlurVariant(options.blur)) selectBlurVariant(*blur);
     if (!options.pack.empty()) platform::setPackFilePath(options.pack);
     if (options.sound != "ask") setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
     exports::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet};

@@ -10,6 +10,7 @@ struct ShowOptions {
     std::string pack;  // another pack file; checked before the show
     std::string frameLog, framesDir, record, contactSheet;
     std::string sound = "ask";  // "ask", "none" or "gus"
+    std::string blur = "fastest";  // or a blur variant's name
 };
 
 // Frees the extended block and the four blocks and removes the tick clock, in that order.

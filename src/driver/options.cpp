@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "display/blur.h"
+
 namespace zarno {
 
 namespace {
@@ -53,6 +55,25 @@ Option choice(std::string name, std::vector<std::string> choices, std::string Sh
             [field](const ProgramOptions& o) { return o.*field; }};
 }
 
+// Every variant gives the same frames; choosing one is for timing them.
+Option blurChoice() {
+    std::vector<std::string> names = {"fastest"};
+    for (BlurVariant v : AllBlurVariants) names.push_back(blurVariantName(v));
+    Option option = choice("blur", names, &ShowOptions::blur, "the blur code to run, for timing it (same frames)",
+                           Scope::CommandLine);
+    option.valueName = "VARIANT";
+    option.set = [take = option.set](ProgramOptions& o, const std::string& value, std::string& why) {
+        if (!take(o, value, why)) return false;
+        const auto variant = findBlurVariant(value);
+        if (variant && !blurVariantAvailable(*variant)) {
+            why = value + " is not run by this processor";
+            return false;
+        }
+        return true;
+    };
+    return option;
+}
+
 // Deviation: the original read no command line and no settings; these are desktop conveniences.
 std::vector<Option> buildTable() {
     using S = ShowOptions;
@@ -72,6 +93,7 @@ std::vector<Option> buildTable() {
         text("record", "FILE.mp4", &S::record, "the show as a video with sound (needs ffmpeg)", Scope::CommandLine),
         text("contact-sheet", "FILE.png", &S::contactSheet, "one frame from the middle of every scene",
              Scope::CommandLine),
+        blurChoice(),
         toggle("no-config", 0, &P::noConfig, "read no settings file", Scope::CommandLine),
         toggle("print-config", 0, &P::printConfig, "print the settings in force and exit",
                Scope::CommandLine),

@@ -20,7 +20,8 @@ protected:
         LogA = test::tempPath("a.log");
         LogB = test::tempPath("b.log");
         RunA = test::runProcess({Program, "--headless", "--sound", "none", "--frame-log", LogA});
-        RunB = test::runProcess({Program, "--headless", "--frame-log", LogB}, "2");
+        // Run B blurs with the plain loops, run A with the fastest variant the processor has.
+        RunB = test::runProcess({Program, "--headless", "--blur", "reference", "--frame-log", LogB}, "2");
     }
     static inline std::string LogA, LogB;
     static inline test::ProcessResult RunA, RunB;
