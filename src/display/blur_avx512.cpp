@@ -35,10 +35,9 @@ struct Avx512 {
     // into the pair.
     template <int J>
     ZARNO_LANES_TARGET static V shiftIn(V before, V current) {
-        const V index = _mm512_add_epi16(
-            _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9,
-                             8, 7, 6, 5, 4, 3, 2, 1, 0),
-            _mm512_set1_epi16(32 - J));
+        const V index = _mm512_add_epi16(_mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
+                                                          16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+                                         _mm512_set1_epi16(32 - J));
         return _mm512_permutex2var_epi16(before, index, current);
     }
     ZARNO_LANES_TARGET static uint32_t differ(V a, V b) { return _mm512_cmpneq_epi16_mask(a, b); }

@@ -83,7 +83,8 @@ private:
         const V right = Lanes::load(at + 1);
         const V above = Lanes::load(up);
         const V below = at + Width + Chunk <= end_ ? Lanes::load(at + Width) : loadToEnd(at + Width);
-        const V cEven = Lanes::sub(Lanes::add(Lanes::add(Lanes::low(above), Lanes::high(own)), Lanes::low(below)), bias_);
+        const V cEven =
+            Lanes::sub(Lanes::add(Lanes::add(Lanes::low(above), Lanes::high(own)), Lanes::low(below)), bias_);
         const V cOdd =
             Lanes::sub(Lanes::add(Lanes::add(Lanes::high(above), Lanes::high(right)), Lanes::high(below)), bias_);
 

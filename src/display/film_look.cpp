@@ -35,9 +35,8 @@ void copyWindow(int width) {
     int16_t dy = 0;
     drawShake(dx, dy);
     const uint16_t window = WindowOffset;
-    copyDoubled(dx, dy, [window, width](int r, int c) {
-        return PictureBuffer[static_cast<uint16_t>(window + r * width + c)];
-    });
+    copyDoubled(dx, dy,
+                [window, width](int r, int c) { return PictureBuffer[static_cast<uint16_t>(window + r * width + c)]; });
 }
 
 void blurHalfFrame() { runBlur(BlurPass::Soft, HalfFrame); }

@@ -5,8 +5,8 @@
 #include "display/film_look.h"
 #include "display/text.h"
 #include "driver/acts.h"
-#include "driver/scene_loop.h"
 #include "driver/animation_player.h"
+#include "driver/scene_loop.h"
 #include "effects/zoom.h"
 #include "platform/extended.h"
 #include "store/codec.h"
@@ -14,10 +14,9 @@
 
 namespace zarno {
 
-const uint8_t PanColumns[50] = {198, 197, 195, 196, 195, 194, 192, 190, 187, 184, 181, 178, 174,
-                                170, 166, 162, 157, 152, 146, 140, 133, 126, 119, 112, 105, 98,
-                                91,  85,  79,  73,  68,  62,  56,  50,  45,  40,  35,  30,  26,
-                                22,  19,  16,  13,  11,  9,   7,   5,   3,   1,   0};
+const uint8_t PanColumns[50] = {198, 197, 195, 196, 195, 194, 192, 190, 187, 184, 181, 178, 174, 170, 166, 162, 157,
+                                152, 146, 140, 133, 126, 119, 112, 105, 98,  91,  85,  79,  73,  68,  62,  56,  50,
+                                45,  40,  35,  30,  26,  22,  19,  16,  13,  11,  9,   7,   5,   3,   1,   0};
 const uint8_t PanRows[50] = {73, 72, 71, 70, 69, 68, 67, 64, 61, 58, 54, 50, 46, 42, 38, 34, 30,
                              26, 22, 18, 15, 13, 11, 9,  7,  6,  5,  4,  3,  2,  1,  0,  0,  1,
                              2,  3,  4,  5,  6,  8,  10, 12, 16, 20, 24, 28, 32, 36, 40, 44};
@@ -79,8 +78,7 @@ void runMiddleAct() {
     });
 
     beginScene("first zoom");
-    for (int y = 0; y < 100; ++y)
-        std::memcpy(HeldFrame + y * 160, PictureBuffer + panWindow(49) + y * WideWidth, 160);
+    for (int y = 0; y < 100; ++y) std::memcpy(HeldFrame + y * 160, PictureBuffer + panWindow(49) + y * WideWidth, 160);
     zoomHeldPicture();
 
     beginScene("second animation");

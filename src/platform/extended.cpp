@@ -59,15 +59,11 @@ uint32_t xmsFreeKilobytes() {
     return kilobytes > 0xFFFFFFFFul ? 0xFFFFFFFFu : uint32_t(kilobytes);
 }
 
-bool inBlock(uint32_t address) {
-    return Allocated && address >= ExtendedBase && address - ExtendedBase < Block.size();
-}
+bool inBlock(uint32_t address) { return Allocated && address >= ExtendedBase && address - ExtendedBase < Block.size(); }
 
 uint8_t readByte(uint32_t address) { return inBlock(address) ? Block[address - ExtendedBase] : 0; }
 
-uint16_t readWord(uint32_t address) {
-    return uint16_t(readByte(address) | (readByte(address + 1) << 8));
-}
+uint16_t readWord(uint32_t address) { return uint16_t(readByte(address) | (readByte(address + 1) << 8)); }
 
 void writeBytes(uint32_t address, const uint8_t* source, uint32_t count) {
     if (!Allocated || count == 0) return;

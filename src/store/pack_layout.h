@@ -27,7 +27,7 @@ enum Resource : size_t {
 struct ResourceLayout {
     const char* name;  // also the stem of its PNG files
     uint32_t offset;
-    uint32_t packed;   // whole resource: tokens, or count byte and frame records
+    uint32_t packed;  // whole resource: tokens, or count byte and frame records
     ResourceForm form;
     const char* destination;  // for messages
     uint32_t start;           // the destination's byte where the decoder starts
@@ -43,8 +43,8 @@ inline constexpr uint16_t LongestHold = 65531;  // the tick counter, in steps of
 
 inline constexpr std::array<ResourceLayout, 9> PackLayout = {{
     {"OpeningPicture", 0, 9257, ResourceForm::Picture, "HalfFrame", 0, FrameRoom, 15968, 0, 160, 100},
-    {"ScrollPicture", 9257, 24735, ResourceForm::Picture, "PictureBuffer from byte 32000", 32000, 33536, 31996, 0,
-     160, 200},
+    {"ScrollPicture", 9257, 24735, ResourceForm::Picture, "PictureBuffer from byte 32000", 32000, 33536, 31996, 0, 160,
+     200},
     {"FirstAnimation", 33992, 61749, ResourceForm::Animation, "HalfFrame", 0, FrameRoom, 15947, 16, 160, 100},
     {"WidePicture", 95741, 28442, ResourceForm::Picture, "PictureBuffer", 0, 65536, 61926, 0, 358, 173},
     {"SecondAnimation", 124183, 125970, ResourceForm::Animation, "HalfFrame", 0, FrameRoom, 15947, 36, 160, 100},
@@ -60,6 +60,7 @@ struct FrameLayout {
     uint16_t hold;
 };
 
+// clang-format off
 inline constexpr std::array<FrameLayout, 17> FirstAnimationFrames = {{
     {7907, 400}, {3810, 15}, {3721, 15}, {3485, 15}, {3559, 150}, {2037, 15}, {4979, 15}, {4926, 15}, {5391, 15},
     {5591, 15}, {2340, 15}, {2876, 15}, {2901, 15}, {2808, 15}, {2320, 15}, {1787, 15}, {1242, 15},
@@ -79,6 +80,7 @@ inline constexpr std::array<FrameLayout, 37> SecondAnimationFrames = {{
     {8916, 15}, {8182, 15}, {8182, 15}, {8181, 15}, {8181, 15},   // 31 the longest, 32-35
     {7951, 15},                                                   // 36, at 242,198
 }};
+// clang-format on
 
 // The frame records of an animation resource, the key frame first; empty for a picture.
 constexpr std::span<const FrameLayout> animationFrames(Resource resource) {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "support/initial_state.h"
 #include "effects/landscape.h"
 #include "effects/terrain.h"
+#include "support/initial_state.h"
 
 namespace zarno {
 namespace {
@@ -30,7 +30,8 @@ protected:
     }
     static void fillHalfFrameDistinct() {
         for (int r = 0; r < HalfHeight; ++r)
-            for (int c = 0; c < HalfWidth; ++c) HalfFrame[r * HalfWidth + c] = static_cast<uint8_t>(1 + (c + 3 * r) % 199);
+            for (int c = 0; c < HalfWidth; ++c)
+                HalfFrame[r * HalfWidth + c] = static_cast<uint8_t>(1 + (c + 3 * r) % 199);
     }
     static uint8_t half(int c, int r) { return HalfFrame[r * HalfWidth + c]; }
     static uint8_t frame(int offset) { return FrameBuffer[offset & 0xFFFF]; }

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "support/initial_state.h"
 #include "platform/font.h"
+#include "support/initial_state.h"
 
 namespace zarno {
 namespace {

@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadStart{"missing pack", {"--pack", "/nonexistent/zarno2.pak"}, 2, "cannot open the pack file"},
         BadStart{"short pack", {"--pack", writeFile("short.pak", std::string(100, 'x'))}, 2, "No file encontrado..."},
-        BadStart{"pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2,
-                 "is not a usable pack"},
+        BadStart{
+            "pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2, "is not a usable pack"},
         BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour"},
         BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes ask, none or gus, not loud"}));
 

@@ -42,10 +42,10 @@ enum class Sink { FrameLog, Frames, Record, ContactSheet };
 // Options with just the one sink on.
 inline exports::SinkOptions only(Sink sink, const std::string& path) {
     exports::SinkOptions options;
-    (sink == Sink::FrameLog       ? options.frameLog
-     : sink == Sink::Frames       ? options.framesDir
-     : sink == Sink::Record       ? options.record
-                                  : options.contactSheet) = path;
+    (sink == Sink::FrameLog ? options.frameLog
+     : sink == Sink::Frames ? options.framesDir
+     : sink == Sink::Record ? options.record
+                            : options.contactSheet) = path;
     return options;
 }
 

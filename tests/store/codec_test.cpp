@@ -50,8 +50,7 @@ TEST_P(TokenTest, PictureStreamDecodesItsTokensAndNoMore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, TokenTest,
-    ::testing::Values(TokenCase{"Byte192IsALiteral", {0xC0}, {192}},
-                      TokenCase{"Byte193IsARunOfOne", {0xC1, 0x07}, {7}},
+    ::testing::Values(TokenCase{"Byte192IsALiteral", {0xC0}, {192}}, TokenCase{"Byte193IsARunOfOne", {0xC1, 0x07}, {7}},
                       TokenCase{"Byte255IsARunOf63", {0xFF, 0x09}, repeated(63, 9)},
                       TokenCase{"RunValueAbove192", {0xC2, 0xFA}, {0xFA, 0xFA}},
                       TokenCase{"ValueOneIsWrittenInPictures", {0x01, 0xC3, 0x01, 0x05}, {1, 1, 1, 1, 5}},

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/buffers.h"
@@ -179,17 +179,22 @@ TEST_P(DamagedPackTest, CheckNamesTheFirstMismatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, DamagedPackTest,
-    ::testing::Values(
-        Damage{"FirstCount", PackLayout[FirstAnimation].offset, {15},
-               "resource 3 (FirstAnimation) has DeltaFrameCount 15, expected 16"},
-        Damage{"SecondCount", PackLayout[SecondAnimation].offset, {40},
-               "resource 5 (SecondAnimation) has DeltaFrameCount 40, expected 36"},
-        Damage{"EndlessHold", recordOffset(FirstAnimation, 1) - 2, {0xFF, 0xFF},
-               "resource 3 (FirstAnimation) key frame holds 65535, beyond the tick counter's reach"},
-        Damage{"Overlong", 0, runsOfNine(PackLayout[OpeningPicture].packed),
-               "resource 1 (OpeningPicture) writes 291565 bytes, past the 16000 of HalfFrame"},
-        Damage{"RunHeaderAtTheEnd", 0, literalsEndingInARunHeader(PackLayout[OpeningPicture].packed),
-               "resource 1 (OpeningPicture) ends at offset 9258, expected 9257"}),
+    ::testing::Values(Damage{"FirstCount",
+                             PackLayout[FirstAnimation].offset,
+                             {15},
+                             "resource 3 (FirstAnimation) has DeltaFrameCount 15, expected 16"},
+                      Damage{"SecondCount",
+                             PackLayout[SecondAnimation].offset,
+                             {40},
+                             "resource 5 (SecondAnimation) has DeltaFrameCount 40, expected 36"},
+                      Damage{"EndlessHold",
+                             recordOffset(FirstAnimation, 1) - 2,
+                             {0xFF, 0xFF},
+                             "resource 3 (FirstAnimation) key frame holds 65535, beyond the tick counter's reach"},
+                      Damage{"Overlong", 0, runsOfNine(PackLayout[OpeningPicture].packed),
+                             "resource 1 (OpeningPicture) writes 291565 bytes, past the 16000 of HalfFrame"},
+                      Damage{"RunHeaderAtTheEnd", 0, literalsEndingInARunHeader(PackLayout[OpeningPicture].packed),
+                             "resource 1 (OpeningPicture) ends at offset 9258, expected 9257"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, CheckRefusesAPackThatIsNotLoaded) {

@@ -48,7 +48,8 @@ TEST(ArtPictures, EveryPictureUsesMuchOfItsRoom) {
         EXPECT_GE(art::tokenSize(pictures[0].pixels.data(), layout.decoded) * 100, room * 60) << layout.name;
         size_t deltas = 0;
         for (size_t k = 1; k < pictures.size(); ++k) {
-            const size_t size = art::deltaTokenSize(pictures[k - 1].pixels.data(), pictures[k].pixels.data(), layout.decoded);
+            const size_t size =
+                art::deltaTokenSize(pictures[k - 1].pixels.data(), pictures[k].pixels.data(), layout.decoded);
             EXPECT_GT(size, 2 * (layout.decoded / 63 + 1)) << layout.name << " delta " << k << " changes nothing";
             deltas += size;
         }

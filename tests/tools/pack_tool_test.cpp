@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,7 +79,7 @@ TEST(PackTool, BuildReportsTheDetailEachResourceGaveUp) {
     const ProcessResult r = runProcess({Tool, "build", dir / "again.pak"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> report = textLines(r.out);
-    const char* names[9] = {"OpeningPicture", "ScrollPicture", "FirstAnimation", "WidePicture", "SecondAnimation",
+    const char* names[9] = {"OpeningPicture", "ScrollPicture",  "FirstAnimation", "WidePicture",   "SecondAnimation",
                             "VersePicture_1", "VersePicture_2", "VersePicture_3", "VersePicture_4"};
     ASSERT_EQ(report.size(), 9u) << r.out;
     for (int i = 0; i < 9; ++i)
@@ -101,8 +101,10 @@ TEST(PackTool, ExtractedPicturesBuildTheSamePackAgain) {
 TEST(PackTool, ColourPicturesTakeTheNearestPaletteEntry) {
     Scratch dir("pack-rgb");
     const auto widen = platform::dacComponentTo8Bit;
-    const uint8_t colours[4][3] = {{0, 0, 0}, {widen(Palette[600]), widen(Palette[601]), widen(Palette[602])},
-                                   {255, 255, 255}, {widen(Palette[330]) , uint8_t(widen(Palette[331]) + 1), widen(Palette[332])}};
+    const uint8_t colours[4][3] = {{0, 0, 0},
+                                   {widen(Palette[600]), widen(Palette[601]), widen(Palette[602])},
+                                   {255, 255, 255},
+                                   {widen(Palette[330]), uint8_t(widen(Palette[331]) + 1), widen(Palette[332])}};
     std::string error;
     ASSERT_TRUE(exports::writeRgbPng(dir / "rgb.png", &colours[0][0], 4, 1, error)) << error;
     const std::vector<uint8_t> got = pack::readPalettePng(dir / "rgb.png", 4, 1);
@@ -140,7 +142,8 @@ TEST_P(PackToolBadInput, OneLineOnStandardErrorAndACleanExit) {
     std::filesystem::create_directories(dir.path / "art");
     const std::vector<uint8_t> small(50 * 50, 0);
     std::string error;
-    ASSERT_TRUE(exports::writeIndexedPng(dir / "art/OpeningPicture.png", small.data(), 50, 50, Palette, error)) << error;
+    ASSERT_TRUE(exports::writeIndexedPng(dir / "art/OpeningPicture.png", small.data(), 50, 50, Palette, error))
+        << error;
 
     std::vector<std::string> args = {Tool};
     for (std::string a : GetParam().args) {

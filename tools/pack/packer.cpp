@@ -250,8 +250,7 @@ void extractPack(const std::vector<uint8_t>& pack, const std::string& dir) {
 }
 
 int runPackTool(const std::vector<std::string>& args) {
-    const char* usage =
-        "usage: zarno2-pack build OUT [--from DIR] | info FILE | extract FILE DIR";
+    const char* usage = "usage: zarno2-pack build OUT [--from DIR] | info FILE | extract FILE DIR";
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << usage << "\nSee zarno2-pack(6).\n";
         return 0;

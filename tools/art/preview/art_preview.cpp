@@ -101,7 +101,8 @@ void animation(const std::string& dir, const std::string& name, const std::vecto
 void zoomEnd(const std::string& path, const Picture& p, int left, int top) {
     Picture z{160, 100, std::vector<uint8_t>(16000)};
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 160; ++x) z.pixels[size_t(y) * 160 + x] = p.pixels[size_t(top + 58 + y / 8) * p.width + left + 54 + x / 8];
+        for (int x = 0; x < 160; ++x)
+            z.pixels[size_t(y) * 160 + x] = p.pixels[size_t(top + 58 + y / 8) * p.width + left + 54 + x / 8];
     writeIndexed(path, 160, 100, z.pixels, 3);
 }
 
