@@ -76,6 +76,7 @@ web: build
 
 bench: build
 	$(BUILD)/zarno2_bench
+	bash bench/show_speed.sh $(BUILD)
 
 bench-web: web
 	node bench/web_bench.mjs $(abspath $(BUILD)) $(abspath $(WEB_BUILD))

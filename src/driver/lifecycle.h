@@ -9,8 +9,9 @@ struct ShowOptions {
     bool fullscreen = false;
     std::string pack;  // another pack file; checked before the show
     std::string frameLog, framesDir, record, contactSheet;
-    std::string sound = "ask";  // "ask", "none" or "gus"
-    bool audioHash = false;     // the hash of the whole mixed audio after the farewell
+    std::string sound = "ask";     // "ask", "none" or "gus"
+    std::string blur = "fastest";  // or a blur variant's name
+    bool audioHash = false;        // the hash of the whole mixed audio after the farewell
 };
 
 // Frees the extended block and the four blocks and removes the tick clock, in that order.

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -54,10 +54,17 @@ struct PageResult {
 PageResult openPage(const Scratch& scratch, const std::string& query, const std::string& until,
                     const std::string& screenshot = "", const std::string& size = "1280x960",
                     const std::string& pick = "", const std::string& answer = "") {
-    std::vector<std::string> args = {"/usr/bin/env", "TMPDIR=" + scratch.path.string(), "timeout", "300",
-                                     ZARNO_NODE, ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
-                                     "--chromium=" ZARNO_CHROMIUM, "--profile=" + scratch / "profile",
-                                     "--url=file://" + Page + query, "--size=" + size, "--until=" + until,
+    std::vector<std::string> args = {"/usr/bin/env",
+                                     "TMPDIR=" + scratch.path.string(),
+                                     "timeout",
+                                     "300",
+                                     ZARNO_NODE,
+                                     ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
+                                     "--chromium=" ZARNO_CHROMIUM,
+                                     "--profile=" + scratch / "profile",
+                                     "--url=file://" + Page + query,
+                                     "--size=" + size,
+                                     "--until=" + until,
                                      "--wait=60000"};
     if (!screenshot.empty()) args.push_back("--screenshot=" + screenshot);
     if (!pick.empty()) args.push_back("--pick=" + pick);
@@ -111,8 +118,10 @@ TEST_F(BrowserShow, FramesAndAudioOnTheVirtualClockAreTheDesktops) {
     ASSERT_EQ(page.size(), Desktop->log.size() + 2);
     size_t equal = 0;
     for (size_t i = 0; i < Desktop->log.size(); ++i) {
-        if (page[i] == Desktop->log[i]) ++equal;
-        else ADD_FAILURE() << "frame " << i + 1 << ": page " << page[i] << ", desktop " << Desktop->log[i];
+        if (page[i] == Desktop->log[i])
+            ++equal;
+        else
+            ADD_FAILURE() << "frame " << i + 1 << ": page " << page[i] << ", desktop " << Desktop->log[i];
         if (::testing::Test::HasFailure() && equal + 10 < i) break;
     }
     EXPECT_EQ(equal, Desktop->log.size()) << "frames equal";
@@ -126,9 +135,9 @@ TEST_F(BrowserShow, CanvasAtAFrameIsTheDesktopsPngOfIt) {
     constexpr int Frame = 705, Width = 1600, Height = 900;
     Scratch scratch;
     const std::string shot = scratch / "shot.png";
-    const auto r = openPage(scratch, "?clock=virtual&sound=none&frame=" + std::to_string(Frame),
-                            "held " + std::to_string(Frame), shot,
-                            std::to_string(Width) + "x" + std::to_string(Height));
+    const auto r =
+        openPage(scratch, "?clock=virtual&sound=none&frame=" + std::to_string(Frame), "held " + std::to_string(Frame),
+                 shot, std::to_string(Width) + "x" + std::to_string(Height));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.message, "");
     const test::ReadPng page = test::readPng(shot);
@@ -215,12 +224,13 @@ TEST_F(BrowserShow, PickedPackIsCheckedAsOnTheDesktopThenPlayed) {
     ASSERT_EQ(bad.log.size(), 2291u + 2) << "the first show, then nothing of the second";
     EXPECT_EQ(bad.log.back(), "done");
 
-    const auto good = openPage(scratch, "?clock=virtual&sound=none&log=1", "done", "", "1280x960",
-                               ZARNO_BUILD_DIR "/zarno2.pak");
+    const auto good =
+        openPage(scratch, "?clock=virtual&sound=none&log=1", "done", "", "1280x960", ZARNO_BUILD_DIR "/zarno2.pak");
     ASSERT_EQ(good.exitCode, 0) << good.err;
     EXPECT_EQ(good.message, "");
     ASSERT_EQ(good.log.size(), 2 * (2291u + 1));
-    EXPECT_TRUE(std::equal(good.log.begin(), good.log.begin() + 2292, good.log.begin() + 2292)) << "the same show twice";
+    EXPECT_TRUE(std::equal(good.log.begin(), good.log.begin() + 2292, good.log.begin() + 2292))
+        << "the same show twice";
 }
 
 }  // namespace
