@@ -12,6 +12,7 @@
 
 #include "export/png_read.h"
 #include "support/process.h"
+#include "support/scratch_dir.h"
 
 namespace zarno {
 namespace {
@@ -19,26 +20,8 @@ namespace {
 const std::string Program = ZARNO_BUILD_DIR "/zarno2";
 const std::string Page = ZARNO_WEB_BUILD_DIR "/zarno2.html";
 
-// A new empty directory, removed with everything in it when the object goes.
-struct Scratch {
-    std::filesystem::path path;
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zarno2-web-test-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
+using Scratch = test::ScratchDirectory;
+using test::textLines;
 
 // What the page showed: its message line and its frame log.
 struct PageResult {
@@ -70,7 +53,7 @@ PageResult openPage(const Scratch& scratch, const std::string& query, const std:
     if (!pick.empty()) args.push_back("--pick=" + pick);
     if (!answer.empty()) args.push_back("--answer=" + answer);
     const auto r = test::runProcess(args);
-    PageResult page{r.exitCode, "", lines(r.out), r.err};
+    PageResult page{r.exitCode, "", textLines(r.out), r.err};
     if (!page.log.empty()) {
         page.message = page.log.front();
         page.log.erase(page.log.begin());
@@ -87,8 +70,8 @@ struct DesktopShow {
         const auto r = test::runProcess({Program, "--headless", "--sound", "gus", "--audio-hash", "--frame-log",
                                          scratch / "show.log", "--frames", scratch / "frames"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        log = lines(test::readFile(scratch / "show.log"));
-        audioLine = lines(r.out).empty() ? "" : lines(r.out).back();
+        log = textLines(test::readFile(scratch / "show.log"));
+        audioLine = textLines(r.out).empty() ? "" : textLines(r.out).back();
     }
 };
 
@@ -98,9 +81,6 @@ protected:
     static void TearDownTestSuite() {
         delete Desktop;
         Desktop = nullptr;
-        // runProcess keeps the children's input and output in a folder of this process.
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(test::tempPath("-")).parent_path(), ignored);
     }
     static inline DesktopShow* Desktop = nullptr;
 };
@@ -215,7 +195,7 @@ TEST_F(BrowserShow, PickedPackIsCheckedAsOnTheDesktopThenPlayed) {
     std::fclose(file);
     const auto desktop = test::runProcess({Program, "--headless", "--sound", "none", "--pack", zeros});
     ASSERT_EQ(desktop.exitCode, 2);
-    const std::string line = lines(desktop.err).front();
+    const std::string line = textLines(desktop.err).front();
     const std::string because = line.substr(line.find(" is not a usable pack: "));
 
     const auto bad = openPage(scratch, "?clock=virtual&sound=none&log=1", "done", "", "1280x960", zeros);
