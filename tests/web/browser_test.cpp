@@ -158,6 +158,19 @@ TEST_F(BrowserShow, PageClockCarriesTheShowWithSound) {
     EXPECT_EQ(r.log, std::vector<std::string>{"held 40"});
 }
 
+// Esc ends the show through the normal shutdown: the quit unwinds the suspended waits as on the
+// desktop, and the frame log of the frames so far is written whole.
+TEST_F(BrowserShow, EscEndsTheShowThroughTheNormalShutdown) {
+    Scratch scratch;
+    const auto r = openPage(scratch, "?log=1&sound=none", "done", "", "1280x960", "", "key:Escape");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    ASSERT_GE(r.log.size(), 2u);
+    EXPECT_LT(r.log.size(), 2291u + 1) << "the show ended early";
+    EXPECT_EQ(r.log.front().rfind("1 ", 0), 0u) << r.log.front();
+    EXPECT_EQ(r.log.back(), "done");
+}
+
 TEST_F(BrowserShow, BadAddressGetsOneClearLineAndNoShow) {
     Scratch scratch;
     const auto r = openPage(scratch, "?clock=fast&log=1", "done");

@@ -60,7 +60,7 @@ async function answer(sessionId, what) {
   const [kind, value] = what.split(':');
   if (kind === 'key') {
     for (const type of ['keyDown', 'keyUp'])
-      await send('Input.dispatchKeyEvent', { type, key: value, text: type === 'keyDown' ? value : undefined }, sessionId);
+      await send('Input.dispatchKeyEvent', { type, key: value, text: type === 'keyDown' && value.length === 1 ? value : undefined }, sessionId);
     return;
   }
   const [column, row] = value.split(',').map(Number);
