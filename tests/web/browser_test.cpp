@@ -43,6 +43,7 @@ struct PageVisit {
         return set(screenshot, std::move(file));
     }
     PageVisit& reporting(std::string expression) { return set(report, std::move(expression)); }
+    PageVisit& before(std::string script) { return set(beforeScript, std::move(script)); }
     PageVisit& withFlag(std::string flag) {
         flags.push_back(std::move(flag));
         return *this;
@@ -57,7 +58,8 @@ struct PageVisit {
     std::string pick;            // a file to pick with the page's button after that line
     std::string screenshot;      // where to keep a screenshot taken at the end
     std::string size = "1280x960";
-    std::string report;  // an expression whose value the page reports at the end
+    std::string report;        // an expression whose value the page reports at the end
+    std::string beforeScript;  // a script run in the page before the page's own
     std::vector<std::string> flags;
 };
 
@@ -79,7 +81,8 @@ PageResult openPage(const Scratch& scratch, const PageVisit& visit) {
     const std::pair<const char*, const std::string*> optional[] = {{"--steps=", &visit.steps},
                                                                    {"--pick=", &visit.pick},
                                                                    {"--screenshot=", &visit.screenshot},
-                                                                   {"--report=", &visit.report}};
+                                                                   {"--report=", &visit.report},
+                                                                   {"--before=", &visit.beforeScript}};
     for (const auto& [name, value] : optional)
         if (!value->empty()) args.push_back(name + *value);
     for (const std::string& flag : visit.flags) args.push_back("--flag=" + flag);
@@ -253,6 +256,42 @@ TEST_P(AnsweredQuestion, StartsTheSilentShow) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, AnsweredQuestion, ::testing::Values("key:2", "click:16.6"),
                          [](const auto& info) { return std::string(info.index == 0 ? "Key" : "Click"); });
+
+// Full screen by F, by a double-click on the picture or by the button; where the browser has no
+// Fullscreen API, the page fills the window instead. Each way switches it on, and again off.
+struct FullScreenCase {
+    const char* name;
+    const char* way;  // a step of the page's driver
+    bool withoutApi;
+};
+
+class FullScreen : public BrowserShow, public ::testing::WithParamInterface<FullScreenCase> {};
+
+TEST_P(FullScreen, SwitchesOnAndOff) {
+    const FullScreenCase& c = GetParam();
+    Scratch scratch;
+    PageVisit visit("?clock=virtual&sound=none&frame=100");
+    visit.waitingFor("held 100")
+        .taking(std::string(c.way) + ",wait:300")
+        .reporting(
+            "[document.fullscreenElement ? document.fullscreenElement.id : '', "
+            "document.body.classList.contains('filled')]");
+    if (c.withoutApi)
+        visit.before("delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen;");
+    const auto on = openPage(scratch, visit);
+    ASSERT_EQ(on.exitCode, 0) << on.err;
+    EXPECT_EQ(on.reported, c.withoutApi ? "[\"\",true]" : "[\"stage\",false]");
+    const auto off = openPage(scratch, visit.taking(std::string(c.way) + ",wait:300," + c.way + ",wait:300"));
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_EQ(off.reported, "[\"\",false]");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FullScreen,
+                         ::testing::Values(FullScreenCase{"Key", "key:f", false},
+                                           FullScreenCase{"DoubleClick", "double:40.12", false},
+                                           FullScreenCase{"Button", "press:fullscreen", false},
+                                           FullScreenCase{"KeyWithoutTheApi", "key:f", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A file picked on the page plays the show anew with it: a pack that does not fit gets the line
 // that --pack gives on the desktop and plays nothing; the pack that fits plays the same show.
