@@ -66,7 +66,8 @@ const bool Registered = [] {
         for (BlurVariant v : AllBlurVariants)
             if (blurVariantAvailable(v))
                 benchmark::RegisterBenchmark(
-                    (std::string(pass == BlurPass::Decay ? "BM_DecayBlur/" : "BM_SoftBlur/") + blurVariantName(v)).c_str(),
+                    (std::string(pass == BlurPass::Decay ? "BM_DecayBlur/" : "BM_SoftBlur/") + blurVariantName(v))
+                        .c_str(),
                     BM_Blur, pass, v)
                     ->UseManualTime()
                     ->Unit(benchmark::kMicrosecond);

@@ -40,10 +40,10 @@ struct Avx512 {
         if constexpr (J % 2 == 0) {
             return _mm512_maskz_alignr_epi32(0xFFFF, current, before, 16 - J / 2);
         } else {
-            const V index = _mm512_add_epi16(
-                _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10,
-                                 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
-                _mm512_set1_epi16(32 - J));
+            const V index =
+                _mm512_add_epi16(_mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15,
+                                                  14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+                                 _mm512_set1_epi16(32 - J));
             return _mm512_permutex2var_epi16(before, index, current);
         }
     }

@@ -7,11 +7,10 @@
 // 16-bit words. Runs of the chain started from different values merge after a few positions,
 // since each step divides their distance by four, so every even position guesses its output
 // from a short window of the positions before it, started from the window's fixed point c/3
-// and taken two steps at a time; the odd positions follow by one exact step. A check then holds every even output against
-// the recurrence from its left neighbour, with the exact output before the chunk standing left
-// of the first. Up to the first output that fails, all are exact; from there the chain is
-// recomputed serially until it meets a stored output again, which is then exact too, since the
-// runs have merged, and the check goes on behind it.
+// and taken two steps at a time; the odd positions follow by one exact step. A check then holds every even output
+// against the recurrence from its left neighbour, with the exact output before the chunk standing left of the first. Up
+// to the first output that fails, all are exact; from there the chain is recomputed serially until it meets a stored
+// output again, which is then exact too, since the runs have merged, and the check goes on behind it.
 #pragma once
 #include <cstdint>
 
@@ -77,7 +76,8 @@ private:
         const V right = Lanes::load(at + 1);
         const V above = Lanes::load(up);
         const V below = at + Width + Chunk <= end_ ? Lanes::load(at + Width) : loadToEnd(at + Width);
-        const V cEven = Lanes::sub(Lanes::add(Lanes::add(Lanes::low(above), Lanes::high(own)), Lanes::low(below)), bias_);
+        const V cEven =
+            Lanes::sub(Lanes::add(Lanes::add(Lanes::low(above), Lanes::high(own)), Lanes::low(below)), bias_);
         const V cOdd =
             Lanes::sub(Lanes::add(Lanes::add(Lanes::high(above), Lanes::high(right)), Lanes::high(below)), bias_);
 

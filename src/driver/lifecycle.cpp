@@ -35,8 +35,7 @@ namespace {
 using namespace std::string_view_literals;
 
 // "■" is code page 437's FEh. One line feed, no carriage return, then the console's "$".
-const std::string_view FarewellLine =
-    "ZARNO 2: Los Rulomes de la Zarno \xFE kolvira \xFE zarno2@example.net\n$"sv;
+const std::string_view FarewellLine = "ZARNO 2: Los Rulomes de la Zarno \xFE kolvira \xFE zarno2@example.net\n$"sv;
 
 void* ModuleHandle = nullptr;
 

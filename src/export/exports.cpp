@@ -52,7 +52,8 @@ void logFrame(const uint8_t* pixels, uint16_t tickCount, int64_t micros) {
     if (!Current.log) return;
     std::string line = frameLogLine(Current.frames, tickCount, fnv1a64(pixels, 64000), Current.scene, micros);
     line += '\n';
-    if (std::fputs(line.c_str(), Current.log) < 0) noteFailure("cannot write the frame log " + Current.options.frameLog);
+    if (std::fputs(line.c_str(), Current.log) < 0)
+        noteFailure("cannot write the frame log " + Current.options.frameLog);
 }
 
 void saveFrame(const uint8_t* pixels, const uint8_t* dac) {
@@ -60,8 +61,8 @@ void saveFrame(const uint8_t* pixels, const uint8_t* dac) {
     char name[32];
     std::snprintf(name, sizeof name, "%05llu.png", static_cast<unsigned long long>(Current.frames));
     std::string error;
-    if (!writeIndexedPng((std::filesystem::path(Current.options.framesDir) / name).string(), pixels, 320, 200,
-                         dac, error))
+    if (!writeIndexedPng((std::filesystem::path(Current.options.framesDir) / name).string(), pixels, 320, 200, dac,
+                         error))
         noteFailure(error);
 }
 

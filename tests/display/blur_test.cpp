@@ -43,7 +43,8 @@ const Input Inputs[] = {
     {"sparse noise", [](int, std::mt19937& r) -> uint8_t { return draw(r, 0, 15) == 0 ? draw(r, 128, 255) : 0; }},
     // Sums that meet every remainder modulo 4 at every level.
     {"remainders mod 4", [](int i, std::mt19937&) { return static_cast<uint8_t>(4 * ((i / 4) % 64) + i % 4); }},
-    {"remainders mod 4, noisy", [](int i, std::mt19937& r) { return static_cast<uint8_t>(4 * draw(r, 0, 63) + i % 4); }},
+    {"remainders mod 4, noisy",
+     [](int i, std::mt19937& r) { return static_cast<uint8_t>(4 * draw(r, 0, 63) + i % 4); }},
     {"checkerboard", [](int i, std::mt19937&) -> uint8_t { return ((i + i / 320) & 1) ? 255 : 0; }},
     {"alternate rows", [](int i, std::mt19937&) -> uint8_t { return (i / 320) & 1 ? 255 : 0; }},
     {"alternate columns", [](int i, std::mt19937&) -> uint8_t { return (i & 1) ? 250 : 3; }},
@@ -53,13 +54,13 @@ const Input Inputs[] = {
     {"tail only", [](int i, std::mt19937&) -> uint8_t { return i >= 64000 ? 255 : 0; }},
     {"left of pixel 0 only", [](int i, std::mt19937&) -> uint8_t { return i == 65535 ? 255 : 0; }},
     {"rows ending in white", [](int i, std::mt19937&) -> uint8_t { return i % 320 >= 300 ? 255 : 0; }},
-    {"soft picture's edges", [](int i, std::mt19937&) -> uint8_t {
-         return i % 160 == 0 || i % 160 == 159 || i < 161 || i >= 15840 ? 255 : 7;
-     }},
+    {"soft picture's edges",
+     [](int i, std::mt19937&) -> uint8_t { return i % 160 == 0 || i % 160 == 159 || i < 161 || i >= 15840 ? 255 : 7; }},
     // Ties (see below) from the first pixel on: the chain enters the flat ground from below.
     {"flat 100 behind a black column", [](int i, std::mt19937&) -> uint8_t { return i % 160 == 0 ? 0 : 100; }},
     {"rows of 30 and 29", [](int i, std::mt19937&) -> uint8_t { return (i / 320) & 1 ? 29 : 30; }},
-    {"blobs in noise", [](int i, std::mt19937& r) {
+    {"blobs in noise",
+     [](int i, std::mt19937& r) {
          const int x = i % 320, y = i / 320;
          return ((x / 40 + y / 25) & 1) ? draw(r, 200, 255) : draw(r, 0, 60);
      }},
@@ -94,8 +95,8 @@ protected:
             blur(BlurVariant::Reference, expected.data());
             blur(GetParam(), actual.data());
             const int at = firstDifference(expected, actual);
-            ASSERT_EQ(at, -1) << "pass " << pass << ": first difference at offset " << at << ", "
-                              << int(actual[at]) << " instead of " << int(expected[at]);
+            ASSERT_EQ(at, -1) << "pass " << pass << ": first difference at offset " << at << ", " << int(actual[at])
+                              << " instead of " << int(expected[at]);
         }
     }
 };
@@ -135,7 +136,8 @@ TEST_P(BlurVariantTest, BothBlursEqualThePlainLoopsOnRandomPictures) {
                 value = draw(random, low, high);
             p = static_cast<uint8_t>(value);
         }
-        for (int j = draw(random, 0, 20); j > 0; --j) b[std::uniform_int_distribution<int>(0, BlockSize - 1)(random)] ^= 0xFF;
+        for (int j = draw(random, 0, 20); j > 0; --j)
+            b[std::uniform_int_distribution<int>(0, BlockSize - 1)(random)] ^= 0xFF;
         SCOPED_TRACE("picture " + std::to_string(k));
         compare(decayBlurWith, b, 1);
         compare(blurHalfFrameWith, Bytes(b.begin(), b.begin() + HalfSize), 1);
@@ -205,8 +207,7 @@ TEST_P(BlurVariantTest, BothBlursEqualThePlainLoopsAfterADipNearTheEnd) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, BlurVariantTest, ::testing::ValuesIn(AllBlurVariants),
-                         test::BlurVariantName());
+INSTANTIATE_TEST_SUITE_P(Variants, BlurVariantTest, ::testing::ValuesIn(AllBlurVariants), test::BlurVariantName());
 
 TEST(BlurSelection, NamesFindTheirVariantsAndTheFastestIsSelected) {
     for (BlurVariant v : AllBlurVariants) EXPECT_EQ(findBlurVariant(blurVariantName(v)), v);
