@@ -134,11 +134,11 @@ TEST(AudioHash, ComesAfterTheFarewellAndIsTheSameEveryRun) {
     const auto gusB = test::runProcess({Program, "--sound", "gus", "--audio-hash"});
     const auto silent = test::runProcess({Program, "--sound", "none", "--audio-hash"});
     ASSERT_EQ(gusA.exitCode, 0) << gusA.err;
-    const auto a = lines(gusA.out), s = lines(silent.out);
+    const auto a = textLines(gusA.out), s = textLines(silent.out);
     ASSERT_GE(a.size(), 2u);
     EXPECT_EQ(a[a.size() - 2].rfind("ZARNO 2:", 0), 0u) << "the farewell comes first";
     EXPECT_TRUE(std::regex_match(a.back(), std::regex("audio [0-9a-f]{16}"))) << a.back();
-    EXPECT_EQ(a.back(), lines(gusB.out).back());
+    EXPECT_EQ(a.back(), textLines(gusB.out).back());
     EXPECT_EQ(s.back(), "audio cbf29ce484222325");
 }
 
