@@ -113,6 +113,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour"},
         BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes ask, none or gus, not loud"}));
 
+// The program copied where no module lies beside it, and started there.
+TEST(Module, AMissingModuleGivesTheGusErrorAndTheReason) {
+    const std::string dir = test::tempPath("no-module");
+    std::filesystem::create_directories(dir);
+    const std::string program = dir + "/zarno2";
+    std::filesystem::copy_file(Program, program);
+    const auto r = test::runProcess({program, "--headless", "--sound", "none"}, "", dir);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\nGUS Error\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "zarno2: zarno2.s3m: No such file or directory\n");
+    EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
+}
+
 // The hash of the whole mixed audio, after the farewell: the same on every run, and that of no
 // samples at all when the show is silent.
 TEST(AudioHash, ComesAfterTheFarewellAndIsTheSameEveryRun) {
@@ -126,20 +140,6 @@ TEST(AudioHash, ComesAfterTheFarewellAndIsTheSameEveryRun) {
     EXPECT_TRUE(std::regex_match(a.back(), std::regex("audio [0-9a-f]{16}"))) << a.back();
     EXPECT_EQ(a.back(), textLines(gusB.out).back());
     EXPECT_EQ(s.back(), "audio cbf29ce484222325");
-}
-
-// The program copied where no module lies beside it, and started there.
-TEST(Module, AMissingModuleGivesTheGusErrorAndTheReason) {
-    const std::string dir = test::tempPath("no-module");
-    std::filesystem::create_directories(dir);
-    const std::string program = dir + "/zarno2";
-    std::filesystem::copy_file(Program, program);
-    const auto r = test::runProcess({program, "--headless", "--sound", "none"}, "", dir);
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("\nGUS Error\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, "zarno2: zarno2.s3m: No such file or directory\n");
-    EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
 }
 
 TEST(Prompts, EndOfInputBeforeAnAnswerEndsCleanly) {
