@@ -5,7 +5,8 @@
 
 #include "driver/lifecycle.h"
 #include "platform/platform.h"
-#include "platform/video.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/virtual/virtual_platform.h"
 
 namespace {
 
@@ -67,13 +68,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zarno2: %s\n%s", error.c_str(), Usage);
         return 2;
     }
-    using zarno::platform::Backend;
-    zarno::platform::selectBackend({options.headless ? Backend::Virtual : Backend::Sdl, options.fullscreen});
-    if (!options.headless && !zarno::platform::displayAvailable(error)) {
-        std::fprintf(stderr, "zarno2: no display to open a window on (%s); try --headless or --record FILE.mp4\n",
-                     error.c_str());
-        return 1;
+    // The one place that picks the platform's implementations.
+    if (options.headless) {
+        zarno::platform::useVirtualPlatform();
+    } else {
+        zarno::platform::useSdlPlatform(options.fullscreen);
+        if (!zarno::platform::sdlDisplayAvailable(error)) {
+            std::fprintf(stderr, "zarno2: no display to open a window on (%s); try --headless or --record FILE.mp4\n",
+                         error.c_str());
+            return 1;
+        }
     }
     zarno::platform::installQuitSignals();
-    zarno::endProgram(zarno::runProgram(options));
+    zarno::platform::endProcess(zarno::runProgram(options));
 }

@@ -149,8 +149,4 @@ void applyPanningOptions(std::vector<uint8_t>& b, const SoundOptions& options) {
     }
 }
 
-uint64_t framesAfterTicks(uint64_t ticks, uint32_t rate) {
-    return uint64_t((unsigned __int128)ticks * 65536 * rate / 1193182);
-}
-
 }  // namespace zarno::platform

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "platform/extended.h"
 #include "platform/file.h"
 #include "store/extended_block.h"
