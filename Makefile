@@ -5,7 +5,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgtest-dev libgmock-dev \
-              libbenchmark-dev ffmpeg clang libclang-rt-14-dev
+              libbenchmark-dev ffmpeg clang libclang-rt-14-dev xvfb xauth xdotool
 
 .PHONY: all deps build run test test-asan bench clean
 

@@ -10,6 +10,13 @@ struct ShowOptions {
     std::string pack;  // another pack file; checked before the show
     std::string frameLog, framesDir, record, contactSheet;
     std::string sound;  // "", "none" or "gus"
+    // The viewer's: how the window paces and shows the picture, the span to play, where
+    // screenshots go and how loud the music is heard.
+    std::string pacing = "host", scale = "fit", aspect = "4:3";
+    bool crt = false;
+    std::string start, end;
+    std::string shots;
+    int volume = 100;
 };
 
 // Frees the extended block and the four blocks and removes the tick clock, in that order.

@@ -27,6 +27,13 @@ int openTickOutput(uint32_t rate, int channels, Mixer mix, std::string& why);
 int closeTickOutput(std::string& why);
 void renderTick();
 
+// For the viewer's pause and replays (driver/viewer.cpp), the output can be held. Held, the
+// ticks mix nothing and go to no sink. resumeTickOutputAt releases it as though exactly `ticks`
+// ticks had passed since it opened, so that the next tick mixes the share an uninterrupted run
+// mixes there.
+void holdTickOutput();
+void resumeTickOutputAt(uint64_t ticks);
+
 // Audio frames due after ticks ticks at rate Hz.
 uint64_t framesAfterTicks(uint64_t ticks, uint32_t rate);
 
