@@ -7,6 +7,7 @@ namespace zarno {
 // Frames presented since the program started (the frame log numbers them from 1).
 extern uint32_t PresentCount;
 
+// The decay blur of the frame buffer, by the selected variant.
 void decayBlur();
 void presentFrame();
 
@@ -16,7 +17,7 @@ struct PresentedFrame {
     const uint8_t* pixels;
     const uint8_t* dac;
     uint16_t tickCount;
-    uint32_t number;       // PresentCount: the frame's place in the show, from 1
+    uint32_t number;      // PresentCount: the frame's place in the show, from 1
     int64_t shownMicros;  // when it was handed to the screen, on the timer's clock
 };
 

@@ -9,7 +9,8 @@ struct ShowOptions {
     bool fullscreen = false;
     std::string pack;  // another pack file; checked before the show
     std::string frameLog, framesDir, record, contactSheet;
-    std::string sound;  // "", "none" or "gus"
+    std::string sound = "ask";     // "ask", "none" or "gus"
+    std::string blur = "fastest";  // or a blur variant's name
     // The viewer's: how the window paces and shows the picture, the span to play, where
     // screenshots go and how loud the music is heard.
     std::string pacing = "host", scale = "fit", aspect = "4:3";

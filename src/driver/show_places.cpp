@@ -8,16 +8,18 @@
 
 namespace zarno {
 
+// clang-format off
 const std::array<std::string_view, 30> SceneNames = {
-    "first picture",       "first credit",        "second credit",        "still",
-    "title",               "first animation",     "wide picture",         "pan",
-    "pan at rest",         "first zoom",          "second animation",     "second zoom",
-    "first verse",         "first verse picture", "second verse",         "second verse picture",
-    "third verse",         "third verse picture", "fourth verse",         "fourth verse picture",
-    "discs",               "flight 1",            "flight 2",             "flight 3",
-    "flight 4",            "flight 5",            "flight 6",             "flight 7",
-    "closing statement",   "the end",
+    "first picture",     "first credit",        "second credit",    "still",
+    "title",             "first animation",     "wide picture",     "pan",
+    "pan at rest",       "first zoom",          "second animation", "second zoom",
+    "first verse",       "first verse picture", "second verse",     "second verse picture",
+    "third verse",       "third verse picture", "fourth verse",     "fourth verse picture",
+    "discs",             "flight 1",            "flight 2",         "flight 3",
+    "flight 4",          "flight 5",            "flight 6",         "flight 7",
+    "closing statement", "the end",
 };
+// clang-format on
 
 namespace {
 
@@ -62,9 +64,8 @@ const SceneStart* findScene(const ShowMap& map, std::string_view name) {
 
 bool inShow(uint32_t frame, const ShowMap& map, const Place& place, std::string& why) {
     if (frame >= 1 && frame <= map.frames) return true;
-    why = place.kind == Place::Time
-              ? "the show ends at " + showTimeText(frameTime(map.frames))
-              : "the show has frames 1 to " + std::to_string(map.frames);
+    why = place.kind == Place::Time ? "the show ends at " + showTimeText(frameTime(map.frames))
+                                    : "the show has frames 1 to " + std::to_string(map.frames);
     return false;
 }
 
@@ -75,7 +76,7 @@ bool parsePlace(std::string_view text, Place& place, std::string& why) {
     int64_t value = 0;
     if (digitsOnly(text)) {
         if (!number(text, value) || value < 1) {
-            why = "frames count from 1, not " + std::string(text);
+            why = "frames count from 1";
             return false;
         }
         place.kind = Place::Frame;
@@ -84,7 +85,7 @@ bool parsePlace(std::string_view text, Place& place, std::string& why) {
     }
     if (text.find(':') != std::string_view::npos) {
         if (!parseTime(text, place.micros)) {
-            why = std::string(text) + " is no show time: write M:SS, as 1:05 or 1:05.5";
+            why = "not a show time: write M:SS, as 1:05 or 1:05.5";
             return false;
         }
         place.kind = Place::Time;
@@ -96,7 +97,7 @@ bool parsePlace(std::string_view text, Place& place, std::string& why) {
             place.scene = name;
             return true;
         }
-    why = "no scene is called " + std::string(text) + " (--help lists them)";
+    why = "no scene has that name (--help lists the scenes)";
     return false;
 }
 

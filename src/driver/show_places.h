@@ -32,7 +32,7 @@ struct Place {
     int64_t micros = 0;
 };
 
-// False with why the text names no place.
+// False with why the text names no place (the text itself is not repeated).
 bool parsePlace(std::string_view text, Place& place, std::string& why);
 
 // The first frame of the span a place starts, and the last of the span it ends: a scene from

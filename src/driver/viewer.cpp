@@ -39,14 +39,14 @@ struct State {
     ViewerSettings settings;
     ShowMap map;
     bool mapped = false;
-    bool mapping = false;   // the whole show replayed to find where its scenes begin
-    uint32_t target = 0;    // replaying until the frame before this one has been presented
-    uint32_t last = 0;      // the last frame to show; 0 for the show's own end
+    bool mapping = false;  // the whole show replayed to find where its scenes begin
+    uint32_t target = 0;   // replaying until the frame before this one has been presented
+    uint32_t last = 0;     // the last frame to show; 0 for the show's own end
     bool paused = false;
     bool stepping = false;  // paused, with one frame to show before the pause goes on
     bool moved = false;     // the frames moved while the music was held: it follows on release
     bool noWindowSaid = false;
-    std::string scene;      // the scene of the frames being presented
+    std::string scene;         // the scene of the frames being presented
     bool sceneUntold = false;  // a replay ended inside it: the observers hear of it first
 };
 

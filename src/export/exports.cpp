@@ -49,7 +49,8 @@ void logFrame(const uint8_t* pixels, uint16_t tickCount, uint32_t frame, int64_t
     if (!Current.log) return;
     std::string line = frameLogLine(frame, tickCount, fnv1a64(pixels, 64000), Current.scene, micros);
     line += '\n';
-    if (std::fputs(line.c_str(), Current.log) < 0) noteFailure("cannot write the frame log " + Current.options.frameLog);
+    if (std::fputs(line.c_str(), Current.log) < 0)
+        noteFailure("cannot write the frame log " + Current.options.frameLog);
 }
 
 void saveFrame(const uint8_t* pixels, const uint8_t* dac, uint32_t frame) {
@@ -57,8 +58,8 @@ void saveFrame(const uint8_t* pixels, const uint8_t* dac, uint32_t frame) {
     char name[32];
     std::snprintf(name, sizeof name, "%05u.png", unsigned{frame});
     std::string error;
-    if (!writeIndexedPng((std::filesystem::path(Current.options.framesDir) / name).string(), pixels, 320, 200,
-                         dac, error))
+    if (!writeIndexedPng((std::filesystem::path(Current.options.framesDir) / name).string(), pixels, 320, 200, dac,
+                         error))
         noteFailure(error);
 }
 

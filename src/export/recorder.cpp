@@ -122,6 +122,7 @@ bool makeTempDir(fs::path& made, std::string& error) {
 }
 
 std::vector<std::string> encoderArguments(const fs::path& video) {
+    // clang-format off
     return {program(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
             "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", "320x200", "-framerate", FrameRate,
             "-i", "pipe:0",
@@ -129,16 +130,19 @@ std::vector<std::string> encoderArguments(const fs::path& video) {
                        ":flags=neighbor,format=yuv420p",
             "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
             video.string()};
+    // clang-format on
 }
 
 std::vector<std::string> muxArguments(const fs::path& video, const fs::path& audio, const std::string& file) {
+    // clang-format off
     std::vector<std::string> args = {program(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
                                      "-i", video.string()};
+    // clang-format on
     if (audio.empty()) {
         args.insert(args.end(), {"-map", "0:v:0", "-c", "copy"});
     } else {
-        args.insert(args.end(), {"-i", audio.string(), "-map", "0:v:0", "-map", "1:a:0",
-                                 "-c:v", "copy", "-c:a", "aac", "-b:a", "192k"});
+        args.insert(args.end(), {"-i", audio.string(), "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac",
+                                 "-b:a", "192k"});
     }
     args.push_back(file);
     return args;
@@ -198,8 +202,8 @@ std::string progressLine(int done, double elapsed) {
     std::string bar = std::string(filled, '#') + std::string(Width - filled, '-');
     double left = done > 0 ? elapsed / done * (total - done) : 0.0;
     char text[160];
-    std::snprintf(text, sizeof text, "\rrecording [%s] %4d/%d frames  %s elapsed  about %s left ",
-                  bar.c_str(), done, total, clockText(elapsed).c_str(), clockText(left).c_str());
+    std::snprintf(text, sizeof text, "\rrecording [%s] %4d/%d frames  %s elapsed  about %s left ", bar.c_str(), done,
+                  total, clockText(elapsed).c_str(), clockText(left).c_str());
     return text;
 }
 

@@ -52,9 +52,9 @@ bool writeWhole(const Shot& shot, std::string& error) {
         return false;
     }
     close(fd);
-    const bool written = shot.indexed ? writeIndexedPng(temporary, shot.pixels.data(), shot.width, shot.height,
-                                                        shot.dac.data(), error)
-                                      : writeRgbPng(temporary, shot.pixels.data(), shot.width, shot.height, error);
+    const bool written =
+        shot.indexed ? writeIndexedPng(temporary, shot.pixels.data(), shot.width, shot.height, shot.dac.data(), error)
+                     : writeRgbPng(temporary, shot.pixels.data(), shot.width, shot.height, error);
     std::error_code renamed;
     if (written) fs::rename(temporary, target, renamed);
     if (written && !renamed) return true;

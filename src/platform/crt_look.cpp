@@ -16,7 +16,7 @@ constexpr double Softness = 0.5;     // a pixel's edge spreads over this much of
 constexpr double SharpLight = 0.88;  // the scan lines' light, of the picture's, on average
 constexpr double GlowLight = 0.12;   // the glow's share
 constexpr int WeightOne = 128;
-constexpr int WeightLimit = 256;     // 255 * 256 and the rounding still fit in 16 bits
+constexpr int WeightLimit = 256;  // 255 * 256 and the rounding still fit in 16 bits
 
 constexpr uint32_t RedBlue = 0x00FF00FF;
 constexpr uint32_t Green = 0x0000FF00;
@@ -81,7 +81,7 @@ void CrtLook::layOut(int width, int height) {
         const Raw& r = raw[size_t(y)];
         const auto scaled = [&](int line, double w) {
             return line < 0 || lineLight[size_t(line)] <= 0.0 ? uint16_t(0)
-                                                                : weight(w * target / lineLight[size_t(line)]);
+                                                              : weight(w * target / lineLight[size_t(line)]);
         };
         uint16_t a = scaled(r.lineA, r.a), b = scaled(r.lineB, r.b);
         const int room = WeightLimit - glow;

@@ -23,11 +23,11 @@ public:
 
 private:
     struct Column {
-        int16_t left;   // the source pixel on the left
-        uint16_t mix;   // how much of its right neighbour, in 1/256ths
+        int16_t left;  // the source pixel on the left
+        uint16_t mix;  // how much of its right neighbour, in 1/256ths
     };
     struct Row {
-        int16_t lineA, lineB;  // the picture lines of the two nearest scan lines (-1: none)
+        int16_t lineA, lineB;                   // the picture lines of the two nearest scan lines (-1: none)
         uint16_t weightA, weightB, weightGlow;  // in 1/128ths
         int16_t glowLine;
     };
@@ -39,7 +39,7 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<Column> sharpColumns_, softColumns_;
     std::vector<Row> rows_;
-    std::vector<uint32_t> glowSource_;  // 320x200, blurred
+    std::vector<uint32_t> glowSource_;    // 320x200, blurred
     std::vector<uint32_t> sharp_, glow_;  // 200 lines at the output width
     std::vector<uint32_t> blank_;         // one black line
 };

@@ -81,7 +81,8 @@ void holdMusic(bool held);
 // the mixing rate played and dropped: bit for bit what an uninterrupted run plays from there.
 void setMusicPosition(uint64_t ticks);
 
-// Where the player looks for module files: "" is the current directory, then the executable's.
+// Where the player looks for module files: "" is the current directory, then the executable's
+// directory, then ../share/zarno2/ from there.
 void setModuleDirectory(const std::string& directory);
 std::string findModuleFile(const std::string& fileName);
 

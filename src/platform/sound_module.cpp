@@ -75,8 +75,12 @@ std::string findModuleFile(const std::string& fileName) {
         return exists(path) ? path : std::string();
     }
     if (exists(fileName)) return fileName;
-    const std::string beside = executableDirectory() + "/" + fileName;
-    return exists(beside) ? beside : std::string();
+    // Deviation: an installed program keeps its module in the data directory beside its bin/.
+    const std::filesystem::path bin = executableDirectory();
+    if (bin.empty()) return {};
+    for (const std::filesystem::path& candidate : {bin / fileName, bin.parent_path() / "share" / "zarno2" / fileName})
+        if (exists(candidate.string())) return candidate.string();
+    return {};
 }
 
 bool checkS3m(const std::vector<uint8_t>& b, std::string& reason) {

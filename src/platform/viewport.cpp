@@ -7,12 +7,8 @@ namespace zarno::platform {
 namespace {
 
 // The picture's width for a height and its height for a width, rounded to the nearest pixel.
-int widthFor(int height, Aspect aspect) {
-    return aspect == Aspect::Crt ? (height * 4 + 1) / 3 : (height * 8 + 2) / 5;
-}
-int heightFor(int width, Aspect aspect) {
-    return aspect == Aspect::Crt ? (width * 3 + 2) / 4 : (width * 5 + 4) / 8;
-}
+int widthFor(int height, Aspect aspect) { return aspect == Aspect::Crt ? (height * 4 + 1) / 3 : (height * 8 + 2) / 5; }
+int heightFor(int width, Aspect aspect) { return aspect == Aspect::Crt ? (width * 3 + 2) / 4 : (width * 5 + 4) / 8; }
 
 Rect centred(int width, int height, int w, int h) { return Rect{(width - w) / 2, (height - h) / 2, w, h}; }
 

@@ -6,25 +6,14 @@
 #include <sstream>
 
 #include "support/process.h"
-#include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 
 namespace zarno {
 namespace {
 
+using test::textLines;
+
 const std::string Program = ZARNO_BUILD_DIR "/zarno2";
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
-uint64_t fnv1a(const std::string& s) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
 
 class HeadlessRun : public ::testing::Test {
 protected:
@@ -32,7 +21,8 @@ protected:
         LogA = test::tempPath("a.log");
         LogB = test::tempPath("b.log");
         RunA = test::runProcess({Program, "--headless", "--sound", "none", "--frame-log", LogA});
-        RunB = test::runProcess({Program, "--headless", "--frame-log", LogB}, "2");
+        // Run B blurs with the plain loops, run A with the fastest variant the processor has.
+        RunB = test::runProcess({Program, "--headless", "--blur", "reference", "--frame-log", LogB}, "2");
     }
     static inline std::string LogA, LogB;
     static inline test::ProcessResult RunA, RunB;
@@ -40,7 +30,7 @@ protected:
 
 TEST_F(HeadlessRun, WritesItsLinesInStartupOrderAndEndsWithTheFarewell) {
     ASSERT_EQ(RunA.exitCode, 0) << RunA.err;
-    const auto out = lines(RunA.out);
+    const auto out = textLines(RunA.out);
     ASSERT_GE(out.size(), 8u) << RunA.out;
     EXPECT_EQ(out[1], "Local A20 line   : enabled!");
     EXPECT_EQ(out[2].rfind("memory libre     : ", 0), 0u);
@@ -58,7 +48,7 @@ TEST_F(HeadlessRun, WritesItsLinesInStartupOrderAndEndsWithTheFarewell) {
 TEST_F(HeadlessRun, FrameLogHasOneLinePerPresentAndIsTheSameEveryRun) {
     ASSERT_EQ(RunB.exitCode, 0) << RunB.err;
     const std::string a = test::readFile(LogA), b = test::readFile(LogB);
-    const auto rows = lines(a);
+    const auto rows = textLines(a);
     ASSERT_EQ(rows.size(), 2291u);
     EXPECT_EQ(rows.front().rfind("1 6 ", 0), 0u) << rows.front();
     EXPECT_EQ(a, b);
@@ -68,7 +58,7 @@ TEST_F(HeadlessRun, FrameLogHasOneLinePerPresentAndIsTheSameEveryRun) {
 // scene change on purpose, renew it as the README says.
 TEST_F(HeadlessRun, FrameHashesMatchTheGoldenShow) {
     std::string hashes;
-    for (const auto& row : lines(test::readFile(LogA))) {
+    for (const auto& row : textLines(test::readFile(LogA))) {
         std::istringstream in(row);
         std::string frame, tick, hash;
         in >> frame >> tick >> hash;
@@ -81,13 +71,9 @@ TEST_F(HeadlessRun, FrameHashesMatchTheGoldenShow) {
     }
     const std::string expected = test::readFile(golden);
     ASSERT_FALSE(expected.empty()) << "no golden log; run with ZARNO_RENEW_GOLDEN=1";
-    if (expected != hashes) {
-        const auto e = lines(expected), h = lines(hashes);
-        for (size_t i = 0; i < std::min(e.size(), h.size()); ++i)
-            ASSERT_EQ(e[i], h[i]) << "first differing frame";
-        ASSERT_EQ(e.size(), h.size());
-    }
-    EXPECT_EQ(fnv1a(expected), fnv1a(hashes));
+    const auto e = textLines(expected), h = textLines(hashes);
+    for (size_t i = 0; i < std::min(e.size(), h.size()); ++i) ASSERT_EQ(e[i], h[i]) << "first differing frame";
+    EXPECT_EQ(e.size(), h.size());
 }
 
 struct BadStart {
@@ -122,22 +108,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadStart{"missing pack", {"--pack", "/nonexistent/zarno2.pak"}, 2, "cannot open the pack file"},
         BadStart{"short pack", {"--pack", writeFile("short.pak", std::string(100, 'x'))}, 2, "No file encontrado..."},
-        BadStart{"pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2,
-                 "is not a usable pack"},
+        BadStart{
+            "pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2, "is not a usable pack"},
         BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour"},
-        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes none or gus"},
+        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes ask, none or gus, not loud"},
         BadStart{"bad pacing", {"--pacing", "fast"}, 2, "--pacing takes host or exact, not fast"},
         BadStart{"bad scale", {"--scale", "2x"}, 2, "--scale takes fit or integer"},
         BadStart{"bad aspect", {"--aspect", "16:9"}, 2, "--aspect takes 4:3 or square"},
         BadStart{"volume too loud", {"--volume", "101"}, 2, "--volume takes a whole number from 0 to 100"},
         BadStart{"frame 0", {"--start", "0"}, 2, "--start 0: frames count from 1"},
-        BadStart{"unknown scene", {"--end", "intermission"}, 2, "no scene is called intermission"},
-        BadStart{"bad time", {"--start", "1:75"}, 2, "1:75 is no show time"},
+        BadStart{"unknown scene", {"--end", "intermission"}, 2, "--end intermission: no scene has that name"},
+        BadStart{"bad time", {"--start", "1:75"}, 2, "--start 1:75: not a show time"},
         BadStart{"frame past the end", {"--start", "2292"}, 2, "--start 2292: the show has frames 1 to 2291"},
         BadStart{"time past the end", {"--end", "2:06"}, 2, "--end 2:06: the show ends at 2:05.7"},
-        BadStart{"end before start", {"--start", "discs", "--end", "title"}, 2,
-                 "--end title comes before --start discs"},
-        BadStart{"unmakeable shot directory", {"--shots", "/proc/zarno2-shots"}, 2,
+        BadStart{
+            "end before start", {"--start", "discs", "--end", "title"}, 2, "--end title comes before --start discs"},
+        BadStart{"unmakeable shot directory",
+                 {"--shots", "/proc/zarno2-shots"},
+                 2,
                  "cannot make the screenshot directory"}));
 
 // Seeking is exact: from any frame on, a run started there shows the frames of the whole show.
@@ -146,16 +134,16 @@ TEST(StartedRun, FromEveryPlaceOnTheFramesOfTheWholeShow) {
     struct Case {
         const char* start;
         uint32_t first;
-    } cases[] = {{"2", 2}, {"300", 300}, {"title", 486}, {"1000", 1000}, {"1:30", 1639}, {"flight_4", 1838},
-                 {"2291", 2291}};
-    test::TempDir dir;
+    } cases[] = {{"2", 2},       {"300", 300},       {"title", 486}, {"1000", 1000},
+                 {"1:30", 1639}, {"flight_4", 1838}, {"2291", 2291}};
+    test::ScratchDirectory dir;
     for (const Case& c : cases) {
         const std::string log = dir / "start.log";
         const auto r =
             test::runProcess({Program, "--headless", "--sound", "none", "--start", c.start, "--frame-log", log});
         ASSERT_EQ(r.exitCode, 0) << c.start << "\n" << r.err;
         std::string shown;
-        for (const auto& row : lines(test::readFile(log))) {
+        for (const auto& row : textLines(test::readFile(log))) {
             std::istringstream in(row);
             std::string frame, tick, hash;
             in >> frame >> tick >> hash;
@@ -173,6 +161,20 @@ TEST(Help, ListsTheOptionsTheKeysAndTheScenes) {
                              "--start PLACE", "--end PLACE", "--shots DIR", "--volume 0..100", "Space", "Shift+F12",
                              "Page Down", "first_picture", "pan_at_rest", "flight_7", "the_end"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+}
+
+// The program copied where no module lies beside it, and started there.
+TEST(Module, AMissingModuleGivesTheGusErrorAndTheReason) {
+    const std::string dir = test::tempPath("no-module");
+    std::filesystem::create_directories(dir);
+    const std::string program = dir + "/zarno2";
+    std::filesystem::copy_file(Program, program);
+    const auto r = test::runProcess({program, "--headless", "--sound", "none"}, "", dir);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\nGUS Error\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "zarno2: zarno2.s3m: No such file or directory\n");
+    EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
 }
 
 TEST(Prompts, EndOfInputBeforeAnAnswerEndsCleanly) {
@@ -196,7 +198,7 @@ TEST(DesktopRun, TerminationSignalEndsTheShowThroughTheNormalShutdown) {
     unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("ZARNO 2: Los Rulomes de la Zarno"), std::string::npos) << r.out;
-    const auto frames = lines(test::readFile(test::tempPath("desktop.log")));
+    const auto frames = textLines(test::readFile(test::tempPath("desktop.log")));
     // About two seconds of real time after the start-up: far fewer frames than the show has.
     EXPECT_GT(frames.size(), 5u);
     EXPECT_LT(frames.size(), 100u);

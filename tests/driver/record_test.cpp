@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <vector>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "support/process.h"
-#include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 
 namespace zarno {
 namespace {
@@ -61,9 +61,9 @@ double meanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 // long as the picture, and its first frame the title's first frame (not a neighbour of it).
 TEST(Record, AClipHoldsJustItsSpanInStep) {
     if (!std::filesystem::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
-    test::TempDir dir;
-    const auto r = test::runProcess({Program, "--record", dir / "clip.mp4", "--sound", "gus", "--start", "title",
-                                     "--end", "title"});
+    test::ScratchDirectory dir;
+    const auto r = test::runProcess(
+        {Program, "--record", dir / "clip.mp4", "--sound", "gus", "--start", "title", "--end", "title"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("150/150"), std::string::npos) << "the progress bar counts the clip's frames";
     std::istringstream v(ffprobe(dir / "clip.mp4", "v:0", "nb_frames,duration"));
@@ -75,8 +75,8 @@ TEST(Record, AClipHoldsJustItsSpanInStep) {
     std::istringstream(ffprobe(dir / "clip.mp4", "a:0", "duration")) >> audioSeconds;
     EXPECT_NEAR(audioSeconds, videoSeconds, 65536.0 / 1193182.0);
 
-    const auto f = test::runProcess({Program, "--headless", "--sound", "none", "--start", "485", "--end", "487",
-                                     "--frames", dir / "frames"});
+    const auto f = test::runProcess(
+        {Program, "--headless", "--sound", "none", "--start", "485", "--end", "487", "--frames", dir / "frames"});
     ASSERT_EQ(f.exitCode, 0) << f.err;
     const std::vector<uint8_t> first = decodedFrame(dir / "clip.mp4");
     const double same = meanDifference(first, decodedFrame(dir / "frames/00486.png"));

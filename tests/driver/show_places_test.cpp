@@ -43,21 +43,19 @@ TEST_P(PlaceTest, NamesTheFramesOfItsSpan) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlaceTest,
-    ::testing::Values(PlaceCase{"1", true, 1, 1, ""}, PlaceCase{"100", true, 100, 100, ""},
-                      PlaceCase{"0042", true, 42, 42, ""},
-                      PlaceCase{"101", true, 0, 0, "the show has frames 1 to 100"},
-                      PlaceCase{"0", false, 0, 0, "frames count from 1"},
-                      PlaceCase{"pan at rest", true, 40, 69, ""}, PlaceCase{"pan_at_rest", true, 40, 69, ""},
-                      PlaceCase{"flight 1", true, 70, 100, ""},   // the last scene ends with the show
-                      PlaceCase{"first picture", true, 1, 39, ""},
-                      PlaceCase{"the end", true, 0, 0, "the show has no scene the end"},
-                      PlaceCase{"pan at", false, 0, 0, "no scene is called pan at"},
-                      PlaceCase{"0:00", true, 1, 1, ""}, PlaceCase{"0:01", true, 19, 19, ""},
-                      PlaceCase{"0:05.4", true, 99, 99, ""},
-                      PlaceCase{"0:05.5", true, 0, 0, "the show ends at 0:05.4"},
-                      PlaceCase{"0:06", true, 0, 0, "the show ends at 0:05.4"},
-                      PlaceCase{"1:5", false, 0, 0, "no show time"}, PlaceCase{"1:60", false, 0, 0, "no show time"},
-                      PlaceCase{"1:05.", false, 0, 0, "no show time"}, PlaceCase{":05", false, 0, 0, "no show time"}));
+    ::testing::Values(
+        PlaceCase{"1", true, 1, 1, ""}, PlaceCase{"100", true, 100, 100, ""}, PlaceCase{"0042", true, 42, 42, ""},
+        PlaceCase{"101", true, 0, 0, "the show has frames 1 to 100"},
+        PlaceCase{"0", false, 0, 0, "frames count from 1"}, PlaceCase{"pan at rest", true, 40, 69, ""},
+        PlaceCase{"pan_at_rest", true, 40, 69, ""},
+        PlaceCase{"flight 1", true, 70, 100, ""},  // the last scene ends with the show
+        PlaceCase{"first picture", true, 1, 39, ""}, PlaceCase{"the end", true, 0, 0, "the show has no scene the end"},
+        PlaceCase{"pan at", false, 0, 0, "no scene has that name"}, PlaceCase{"0:00", true, 1, 1, ""},
+        PlaceCase{"0:01", true, 19, 19, ""}, PlaceCase{"0:05.4", true, 99, 99, ""},
+        PlaceCase{"0:05.5", true, 0, 0, "the show ends at 0:05.4"},
+        PlaceCase{"0:06", true, 0, 0, "the show ends at 0:05.4"}, PlaceCase{"1:5", false, 0, 0, "not a show time"},
+        PlaceCase{"1:60", false, 0, 0, "not a show time"}, PlaceCase{"1:05.", false, 0, 0, "not a show time"},
+        PlaceCase{":05", false, 0, 0, "not a show time"}));
 
 TEST(ShowTime, FramesAndTimesMeetOnTheTicks) {
     EXPECT_EQ(frameTime(1), 0);
@@ -78,8 +76,8 @@ TEST(SceneKeys, NextAndPreviousSceneStarts) {
         const char* scene;
     };
     const Case cases[] = {
-        {1, 40, 1, "first picture"},  {2, 40, 1, "first picture"},  {39, 40, 1, "first picture"},
-        {40, 70, 1, "pan at rest"},   {41, 70, 40, "pan at rest"},  {70, 70, 40, "flight 1"},
+        {1, 40, 1, "first picture"}, {2, 40, 1, "first picture"}, {39, 40, 1, "first picture"},
+        {40, 70, 1, "pan at rest"},  {41, 70, 40, "pan at rest"}, {70, 70, 40, "flight 1"},
         {100, 100, 70, "flight 1"},
     };
     for (const Case& c : cases) {

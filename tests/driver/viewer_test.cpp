@@ -31,7 +31,7 @@
 #include "store/extended_block.h"
 #include "store/pack.h"
 #include "support/process.h"
-#include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 #include "timing/tick_clock.h"
 
 namespace zarno {
@@ -72,8 +72,7 @@ bool Exporting = false;
 
 void recordFrame(const PresentedFrame& frame) {
     Presented.push_back({frame.number, frame.tickCount, exports::fnv1a64(frame.pixels, 64000), platform::timerCalls()});
-    if (Exporting)
-        exports::framePresented(frame.pixels, frame.dac, frame.tickCount, frame.number, frame.shownMicros);
+    if (Exporting) exports::framePresented(frame.pixels, frame.dac, frame.tickCount, frame.number, frame.shownMicros);
 }
 
 void recordScene(const char* name) {
@@ -122,8 +121,7 @@ protected:
         std::string error;
         try {
             EXPECT_TRUE(runViewedShow(viewer, error)) << error;
-        } catch (const ShowStopped&) {
-        }
+        } catch (const ShowStopped&) {}
         setPresentObserver(nullptr);
         setSceneObserver(nullptr);
         platform::scriptViewerKeys({});
@@ -249,18 +247,18 @@ TEST_F(ViewedShow, AClipsSoundIsTheShowsSoundOfThatSpan) {
 }
 
 TEST_F(ViewedShow, ScreenshotsAreTheExactFramesWrittenWhole) {
-    test::TempDir dir;
+    test::ScratchDirectory dir;
     std::string error;
     ASSERT_TRUE(exports::openSinks({"", dir / "frames", "", ""}, error)) << error;
     ASSERT_TRUE(exports::openShutter(dir / "shots", error)) << error;
     Exporting = true;
     play(between("", "610"), {{561, ViewerKey::Shot},
-                       {600, ViewerKey::Pause},
-                       {600, ViewerKey::Shot},
-                       {600, ViewerKey::NextFrame},
-                       {601, ViewerKey::Shot},
-                       {601, ViewerKey::ShotAsShown},
-                       {601, ViewerKey::Pause}});
+                              {600, ViewerKey::Pause},
+                              {600, ViewerKey::Shot},
+                              {600, ViewerKey::NextFrame},
+                              {601, ViewerKey::Shot},
+                              {601, ViewerKey::ShotAsShown},
+                              {601, ViewerKey::Pause}});
     Exporting = false;
     EXPECT_TRUE(exports::closeSinks(error)) << error;
     EXPECT_TRUE(exports::closeShutter(error)) << error;

@@ -1,9 +1,9 @@
 #include "export/contact_sheet.h"
 #include "export/exports.h"
-#include "support/png_read.h"
 #include "export/scratch.h"
 #include "platform/dac.h"
 #include "platform/font.h"
+#include "support/png_read.h"
 
 #include <bit>
 #include <gtest/gtest.h>
@@ -30,11 +30,13 @@ std::vector<uint8_t> pixelAt(const std::vector<uint8_t>& rgb, int width, int x, 
     return {at, at + 3};
 }
 
-void present(const std::vector<SceneRun>& runs, void (*mark)(const char*), void (*frame)(const uint8_t*, const uint8_t*)) {
+void present(const std::vector<SceneRun>& runs, void (*mark)(const char*),
+             void (*frame)(const uint8_t*, const uint8_t*)) {
     auto dac = test::rampDac();
     for (const SceneRun& run : runs) {
         if (run.name) mark(run.name);
-        for (int k = 0; k < run.frames; ++k) frame(test::uniformFrame(static_cast<uint8_t>(run.firstIndex + k)).data(), dac.data());
+        for (int k = 0; k < run.frames; ++k)
+            frame(test::uniformFrame(static_cast<uint8_t>(run.firstIndex + k)).data(), dac.data());
     }
 }
 
@@ -119,11 +121,10 @@ TEST(ContactSheet, WrittenBySinksAtTheEnd) {
     ScratchDir dir;
     std::string error;
     ASSERT_TRUE(openSinks(test::only(test::Sink::ContactSheet, dir / "sheet.png"), error)) << error;
-    present({{"a", 3, 10}, {"b", 0, 0}, {"c", 2, 20}}, markScene,
-            [](const uint8_t* pixels, const uint8_t* dac) {
-                static uint32_t number = 0;
-                framePresented(pixels, dac, 0, ++number, 0);
-            });
+    present({{"a", 3, 10}, {"b", 0, 0}, {"c", 2, 20}}, markScene, [](const uint8_t* pixels, const uint8_t* dac) {
+        static uint32_t number = 0;
+        framePresented(pixels, dac, 0, ++number, 0);
+    });
     ASSERT_TRUE(closeSinks(error)) << error;
     test::ReadPng png = test::readPng(dir / "sheet.png");
     ASSERT_TRUE(png.ok);

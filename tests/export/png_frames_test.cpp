@@ -1,8 +1,8 @@
 #include "export/exports.h"
-#include "support/png_read.h"
 #include "export/png_writer.h"
 #include "export/scratch.h"
 #include "platform/dac.h"
+#include "support/png_read.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -153,7 +153,8 @@ TEST(CrtLook, WritesOnlyItsOwnPixelsAndFollowsSizeChanges) {
         look.draw(picture.pixels.data(), out.data(), w, h, pitch);
         for (int y = 0; y < h; ++y) {
             for (int x = w; x < pitch; ++x) ASSERT_EQ(out[size_t(y * pitch + x)], 0xDEADBEEFu) << w << "x" << h;
-            for (int x = 0; x < w; ++x) ASSERT_EQ(out[size_t(y * pitch + x)] >> 24, 0u) << w << "x" << h << " row " << y;
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(out[size_t(y * pitch + x)] >> 24, 0u) << w << "x" << h << " row " << y;
         }
         for (size_t i = size_t(pitch) * size_t(h); i < out.size(); ++i) ASSERT_EQ(out[i], 0xDEADBEEFu);
     }

@@ -21,13 +21,13 @@ TEST(PcSchedule, EachFrameGoesToTheFirstRetraceAtOrAfterItsTick) {
     };
     const Case cases[] = {
         {0, 0},
-        {1, 14268184},                    // just after the start: retrace 1
-        {14268184, 14268184},             // exactly on a retrace: that one
-        {14268185, 28536369},             // a nanosecond after it: the next
-        {tickTime(1), 57072739},          // tick 1 falls between retraces 3 and 4
+        {1, 14268184},            // just after the start: retrace 1
+        {14268184, 14268184},     // exactly on a retrace: that one
+        {14268185, 28536369},     // a nanosecond after it: the next
+        {tickTime(1), 57072739},  // tick 1 falls between retraces 3 and 4
         {tickTime(2), 114145478},
         {tickTime(100), 5493251148},
-        {1000000000000, 1000000000000},   // retrace 70,086 lies on the second exactly
+        {1000000000000, 1000000000000},  // retrace 70,086 lies on the second exactly
     };
     for (const Case& c : cases) EXPECT_EQ(pcShowTime(c.ready), c.shown) << "ready at " << c.ready;
     const int64_t period = pcRetraceTime(1);
@@ -60,28 +60,52 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HostSlotTest,
     ::testing::Values(
         SlotCase{"due on a refresh", Hz60, 0, INT64_MIN, {0, Hz60}, Hz60, Hz60 - 2 * Ms},
-        SlotCase{"due just after a refresh waits a whole period", Hz60 + 1, 0, INT64_MIN, {0, Hz60}, 2 * Hz60,
+        SlotCase{"due just after a refresh waits a whole period",
+                 Hz60 + 1,
+                 0,
+                 INT64_MIN,
+                 {0, Hz60},
+                 2 * Hz60,
                  2 * Hz60 - 2 * Ms},
         SlotCase{"due between refreshes", 20 * Ms, 0, INT64_MIN, {0, Hz60}, 2 * Hz60, 2 * Hz60 - 2 * Ms},
-        SlotCase{"due within the margin: handed over before it", 2 * Hz60 - Ms, 0, INT64_MIN, {0, Hz60},
-                 2 * Hz60, 2 * Hz60 - 2 * Ms},
-        SlotCase{"refresh seen long ago", 20 * Ms, 0, INT64_MIN, {-600 * Hz60, Hz60}, 2 * Hz60, 2 * Hz60 - 2 * Ms},
-        SlotCase{"refresh seen after the due time", 20 * Ms, 0, INT64_MIN, {5 * Hz60, Hz60}, 2 * Hz60,
+        SlotCase{"due within the margin: handed over before it",
+                 2 * Hz60 - Ms,
+                 0,
+                 INT64_MIN,
+                 {0, Hz60},
+                 2 * Hz60,
                  2 * Hz60 - 2 * Ms},
-        SlotCase{"the previous frame has that refresh", 20 * Ms, 0, 2 * Hz60, {0, Hz60}, 3 * Hz60,
+        SlotCase{"refresh seen long ago", 20 * Ms, 0, INT64_MIN, {-600 * Hz60, Hz60}, 2 * Hz60, 2 * Hz60 - 2 * Ms},
+        SlotCase{
+            "refresh seen after the due time", 20 * Ms, 0, INT64_MIN, {5 * Hz60, Hz60}, 2 * Hz60, 2 * Hz60 - 2 * Ms},
+        SlotCase{"the previous frame has that refresh", 20 * Ms, 0, 2 * Hz60, {0, Hz60}, 3 * Hz60, 3 * Hz60 - 2 * Ms},
+        SlotCase{"the previous refresh on an older grid",
+                 20 * Ms,
+                 0,
+                 2 * Hz60,
+                 {100000, Hz60},
+                 100000 + 3 * Hz60,
+                 100000 + 3 * Hz60 - 2 * Ms},
+        SlotCase{"a late frame: the next refresh still ahead",
+                 20 * Ms,
+                 40 * Ms,
+                 INT64_MIN,
+                 {0, Hz60},
+                 3 * Hz60,
                  3 * Hz60 - 2 * Ms},
-        SlotCase{"the previous refresh on an older grid", 20 * Ms, 0, 2 * Hz60, {100000, Hz60},
-                 100000 + 3 * Hz60, 100000 + 3 * Hz60 - 2 * Ms},
-        SlotCase{"a late frame: the next refresh still ahead", 20 * Ms, 40 * Ms, INT64_MIN, {0, Hz60}, 3 * Hz60,
-                 3 * Hz60 - 2 * Ms},
-        SlotCase{"a late frame inside the margin: at once", 20 * Ms, 3 * Hz60 - Ms, INT64_MIN, {0, Hz60}, 3 * Hz60,
+        SlotCase{"a late frame inside the margin: at once",
+                 20 * Ms,
+                 3 * Hz60 - Ms,
+                 INT64_MIN,
+                 {0, Hz60},
+                 3 * Hz60,
                  3 * Hz60 - Ms},
         SlotCase{"no known refresh rate: at its time", 20 * Ms, 0, INT64_MIN, {0, 0}, 20 * Ms, 20 * Ms}));
 
 // The whole show against screens of several rates and phases: no frame early, none skipped,
 // and on screens faster than the tick none more than one refresh late.
 TEST(HostPacing, TheWholeShowOnEveryCommonScreen) {
-    const int64_t periods[] = {Hz60, 1000000000 / 50, 1000000000 / 75, 1000000000 / 144, 1000000000 / 24,
+    const int64_t periods[] = {Hz60,           1000000000 / 50, 1000000000 / 75, 1000000000 / 144, 1000000000 / 24,
                                1000000000 / 15};
     for (int64_t period : periods) {
         for (int64_t phase : {int64_t{0}, period / 3, period - 1}) {
@@ -155,16 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WaitCase{"deadline passed", 10 * Ms, 5 * Ms, Ms, {0, 1000, 0, 500}, 0, 10 * Ms},
         WaitCase{"deadline now", 5 * Ms, 5 * Ms, Ms, {0, 1000, 0, 500}, 0, 5 * Ms},
-        WaitCase{"inside the spin window: no sleep", 0, Ms / 2, Ms, {0, 1000, 0, 500}, 0,
-                 Ms / 2 + 1500},
-        WaitCase{"a long wait: one sleep, then spins", 0, 50 * Ms, Ms, {0, 1000, 0, 500}, 1,
-                 50 * Ms + 1500},
-        WaitCase{"the sleep overruns within the window", 0, 50 * Ms, Ms, {0, 1000, Ms / 2, 500}, 1,
-                 50 * Ms + 1500},
-        WaitCase{"a sleep woken early sleeps again", 0, 50 * Ms, Ms, {0, 1000, 0, 500, 1}, 2,
-                 50 * Ms + 1500},
-        WaitCase{"the sleep overruns past the deadline", 0, 50 * Ms, Ms, {0, 1000, 3 * Ms, 500}, 1,
-                 52 * Ms + 1000}));
+        WaitCase{"inside the spin window: no sleep", 0, Ms / 2, Ms, {0, 1000, 0, 500}, 0, Ms / 2 + 1500},
+        WaitCase{"a long wait: one sleep, then spins", 0, 50 * Ms, Ms, {0, 1000, 0, 500}, 1, 50 * Ms + 1500},
+        WaitCase{"the sleep overruns within the window", 0, 50 * Ms, Ms, {0, 1000, Ms / 2, 500}, 1, 50 * Ms + 1500},
+        WaitCase{"a sleep woken early sleeps again", 0, 50 * Ms, Ms, {0, 1000, 0, 500, 1}, 2, 50 * Ms + 1500},
+        WaitCase{"the sleep overruns past the deadline", 0, 50 * Ms, Ms, {0, 1000, 3 * Ms, 500}, 1, 52 * Ms + 1000}));
 
 }  // namespace
 }  // namespace zarno::platform

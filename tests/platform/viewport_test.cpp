@@ -33,22 +33,21 @@ TEST_P(PictureRectTest, PlacesThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PictureRectTest,
-    ::testing::Values(
-        RectCase{960, 720, Scale::Fit, Aspect::Crt, {0, 0, 960, 720}},
-        RectCase{1920, 1080, Scale::Fit, Aspect::Crt, {240, 0, 1440, 1080}},
-        RectCase{1000, 1000, Scale::Fit, Aspect::Crt, {0, 125, 1000, 750}},
-        RectCase{1920, 1080, Scale::Integer, Aspect::Crt, {293, 40, 1333, 1000}},
-        RectCase{1280, 720, Scale::Integer, Aspect::Crt, {240, 60, 800, 600}},
-        RectCase{640, 480, Scale::Integer, Aspect::Crt, {53, 40, 533, 400}},
-        RectCase{1000, 250, Scale::Integer, Aspect::Crt, {366, 25, 267, 200}},
-        RectCase{400, 1000, Scale::Integer, Aspect::Crt, {66, 400, 267, 200}},  // the width decides
-        RectCase{300, 180, Scale::Integer, Aspect::Crt, {30, 0, 240, 180}},     // not even 1x: fit
-        RectCase{1920, 1080, Scale::Fit, Aspect::Square, {96, 0, 1728, 1080}},
-        RectCase{1920, 1200, Scale::Fit, Aspect::Square, {0, 0, 1920, 1200}},
-        RectCase{1920, 1080, Scale::Integer, Aspect::Square, {160, 40, 1600, 1000}},
-        RectCase{1599, 1199, Scale::Integer, Aspect::Square, {159, 199, 1280, 800}},  // the width decides
-        RectCase{0, 0, Scale::Fit, Aspect::Crt, {0, 0, 0, 0}},
-        RectCase{-5, 100, Scale::Integer, Aspect::Crt, {0, 0, 0, 0}}));
+    ::testing::Values(RectCase{960, 720, Scale::Fit, Aspect::Crt, {0, 0, 960, 720}},
+                      RectCase{1920, 1080, Scale::Fit, Aspect::Crt, {240, 0, 1440, 1080}},
+                      RectCase{1000, 1000, Scale::Fit, Aspect::Crt, {0, 125, 1000, 750}},
+                      RectCase{1920, 1080, Scale::Integer, Aspect::Crt, {293, 40, 1333, 1000}},
+                      RectCase{1280, 720, Scale::Integer, Aspect::Crt, {240, 60, 800, 600}},
+                      RectCase{640, 480, Scale::Integer, Aspect::Crt, {53, 40, 533, 400}},
+                      RectCase{1000, 250, Scale::Integer, Aspect::Crt, {366, 25, 267, 200}},
+                      RectCase{400, 1000, Scale::Integer, Aspect::Crt, {66, 400, 267, 200}},  // the width decides
+                      RectCase{300, 180, Scale::Integer, Aspect::Crt, {30, 0, 240, 180}},     // not even 1x: fit
+                      RectCase{1920, 1080, Scale::Fit, Aspect::Square, {96, 0, 1728, 1080}},
+                      RectCase{1920, 1200, Scale::Fit, Aspect::Square, {0, 0, 1920, 1200}},
+                      RectCase{1920, 1080, Scale::Integer, Aspect::Square, {160, 40, 1600, 1000}},
+                      RectCase{1599, 1199, Scale::Integer, Aspect::Square, {159, 199, 1280, 800}},  // the width decides
+                      RectCase{0, 0, Scale::Fit, Aspect::Crt, {0, 0, 0, 0}},
+                      RectCase{-5, 100, Scale::Integer, Aspect::Crt, {0, 0, 0, 0}}));
 
 // Over a sweep of window sizes the picture stays inside the window, centred, at its aspect.
 TEST(PictureRect, StaysInsideTheWindowAtItsShape) {

@@ -9,9 +9,7 @@
 namespace zarno::platform {
 namespace {
 
-Volume press(Volume v, char key) {
-    return key == '+' ? louder(v) : key == '-' ? quieter(v) : toggledMute(v);
-}
+Volume press(Volume v, char key) { return key == '+' ? louder(v) : key == '-' ? quieter(v) : toggledMute(v); }
 
 TEST(VolumeKeys, StepWithinTheRangeAndMuteKeepsTheLevel) {
     struct Case {
@@ -21,10 +19,9 @@ TEST(VolumeKeys, StepWithinTheRangeAndMuteKeepsTheLevel) {
         bool muted;
     };
     const Case cases[] = {
-        {100, "+", 100, false},        {100, "-", 90, false},      {100, "---", 70, false},
-        {5, "-", 0, false},            {0, "-", 0, false},         {95, "+", 100, false},
-        {60, "m", 60, true},           {60, "mm", 60, false},      {60, "m-", 50, false},
-        {60, "m+", 70, false},         {0, "+++", 30, false},      {100, "----------+", 10, false},
+        {100, "+", 100, false}, {100, "-", 90, false}, {100, "---", 70, false}, {5, "-", 0, false},
+        {0, "-", 0, false},     {95, "+", 100, false}, {60, "m", 60, true},     {60, "mm", 60, false},
+        {60, "m-", 50, false},  {60, "m+", 70, false}, {0, "+++", 30, false},   {100, "----------+", 10, false},
     };
     for (const Case& c : cases) {
         Volume v{c.start, false};
@@ -63,8 +60,8 @@ TEST(VolumeOption, TakesWholeNumbersFromZeroToAHundred) {
         bool ok;
         int level;
     };
-    const Case cases[] = {{"0", true, 0},    {"100", true, 100}, {"55", true, 55}, {"007", true, 7},
-                          {"101", false, 0}, {"-1", false, 0},   {"", false, 0},   {"5x", false, 0},
+    const Case cases[] = {{"0", true, 0},    {"100", true, 100}, {"55", true, 55},  {"007", true, 7},
+                          {"101", false, 0}, {"-1", false, 0},   {"", false, 0},    {"5x", false, 0},
                           {" 5", false, 0},  {"1000", false, 0}, {"50.5", false, 0}};
     for (const Case& c : cases) {
         int level = -1;

@@ -6,24 +6,20 @@
 #include <vector>
 
 #include "art/art.h"
+#include "store/pack_layout.h"
 #include "store/pack_walk.h"
 
 namespace zarno::pack {
 
+// The pictures of every resource in pack order (indexed by Resource): one for a picture, the key
+// frame and then every delta frame for an animation, each of the size PackLayout gives it.
 struct Sources {
-    art::Picture opening;              // 160 x 100
-    art::Picture scroll;               // 160 x 200
-    std::vector<art::Picture> first;   // 17 frames of 160 x 100
-    art::Picture wide;                 // 358 x 173
-    std::vector<art::Picture> second;  // 37 frames of 160 x 100
-    std::array<art::Picture, 4> verses;
+    std::array<std::vector<art::Picture>, PackLayout.size()> pictures;
 };
 
 Sources artSources();
 // Indexed (or RGB) PNGs named after the resources: OpeningPicture.png, FirstAnimation_00.png ...
 Sources pngSources(const std::string& dir);
-// The file names that pngSources reads and extractPack writes, in pack order.
-std::vector<std::string> sourceFileNames();
 
 struct Built {
     std::vector<uint8_t> bytes;       // PackSize bytes
@@ -44,7 +40,8 @@ std::vector<std::string> describePack(const PackReport& report);
 // Writes every picture and every animation frame (as shown after it is decoded) into dir.
 void extractPack(const std::vector<uint8_t>& pack, const std::string& dir);
 
-// The command line: build OUT [--from DIR] | info FILE | extract FILE DIR. Returns the exit code.
+// The command line: build OUT [--from DIR] | info FILE | extract FILE DIR, or --help, or
+// --version. Returns the exit code.
 int runPackTool(const std::vector<std::string>& args);
 
 }  // namespace zarno::pack

@@ -7,12 +7,11 @@
 #include <stdexcept>
 
 #include "display/palette.h"
+#include "platform/dac.h"
 
 namespace zarno::pack {
 
 namespace {
-
-uint8_t widen(uint8_t six) { return uint8_t((six << 2) | (six >> 4)); }
 
 struct File {
     std::FILE* f;
@@ -70,32 +69,13 @@ bool readRaw(std::FILE* f, RawPicture& out, std::vector<png_bytep>& rows) {
     return true;
 }
 
-bool writeRaw(std::FILE* f, int width, int height, std::vector<png_bytep>& rows, png_colorp colours) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours, 256);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 uint8_t nearestEntry(const uint8_t* rgb) {
     int best = 0;
     long bestDistance = -1;
     for (int c = 0; c < 256; ++c) {
         long d = 0;
         for (int k = 0; k < 3; ++k) {
-            const long diff = long(rgb[k]) - long(widen(Palette[c * 3 + k]));
+            const long diff = long(rgb[k]) - long(platform::dacComponentTo8Bit(Palette[c * 3 + k]));
             d += diff * diff;
         }
         if (bestDistance < 0 || d < bestDistance) {
@@ -107,17 +87,6 @@ uint8_t nearestEntry(const uint8_t* rgb) {
 }
 
 }  // namespace
-
-void writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels) {
-    png_color colours[256];
-    for (int c = 0; c < 256; ++c)
-        colours[c] = {widen(Palette[c * 3]), widen(Palette[c * 3 + 1]), widen(Palette[c * 3 + 2])};
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) rows[size_t(y)] = const_cast<png_bytep>(pixels + size_t(y) * width);
-    File file{std::fopen(path.c_str(), "wb")};
-    if (!file.f || !writeRaw(file.f, width, height, rows, colours) || std::fflush(file.f) != 0)
-        throw std::runtime_error("cannot write " + path);
-}
 
 std::vector<uint8_t> readPalettePng(const std::string& path, int width, int height) {
     File file{std::fopen(path.c_str(), "rb")};
