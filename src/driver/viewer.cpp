@@ -321,9 +321,9 @@ std::string viewerHelp() {
         "  Shift+F12           save it as shown:     zarno2-FRAME-shown.png\n"
         "  +, -, M             music louder, softer, muted\n"
         "\n"
-        "Places for --start and --end: a frame number (from 1), a show time M:SS or M:SS.s,\n"
-        "or a scene (--end SCENE ends with that scene's last frame), written with blanks\n"
-        "or with _ as in the frame log:\n";
+        "Places for --start and --end: a frame number (from 1), a show time M:SS or\n"
+        "M:SS.s, or a scene (--end SCENE ends with that scene's last frame), written\n"
+        "with blanks or with _ as in the frame log:\n";
     std::string line = " ";
     for (std::string_view name : SceneNames) {
         const std::string token = " " + exports::sceneToken(name);

@@ -54,16 +54,22 @@ TEST_F(HeadlessRun, FrameLogHasOneLinePerPresentAndIsTheSameEveryRun) {
     EXPECT_EQ(a, b);
 }
 
-// The frame hashes of the whole show with the default pack. When the pictures, the font or a
-// scene change on purpose, renew it as the README says.
-TEST_F(HeadlessRun, FrameHashesMatchTheGoldenShow) {
-    std::string hashes;
-    for (const auto& row : textLines(test::readFile(LogA))) {
+// A frame log's first three columns: frame, tick count and hash, as the golden file has them.
+std::string hashColumns(const std::string& log) {
+    std::string out;
+    for (const auto& row : textLines(test::readFile(log))) {
         std::istringstream in(row);
         std::string frame, tick, hash;
         in >> frame >> tick >> hash;
-        hashes += frame + " " + tick + " " + hash + "\n";
+        out += frame + " " + tick + " " + hash + "\n";
     }
+    return out;
+}
+
+// The frame hashes of the whole show with the default pack. When the pictures, the font or a
+// scene change on purpose, renew it as the README says.
+TEST_F(HeadlessRun, FrameHashesMatchTheGoldenShow) {
+    const std::string hashes = hashColumns(LogA);
     const std::string golden = ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt";
     if (std::getenv("ZARNO_RENEW_GOLDEN")) {
         std::ofstream(golden) << hashes;
@@ -142,13 +148,7 @@ TEST(StartedRun, FromEveryPlaceOnTheFramesOfTheWholeShow) {
         const auto r =
             test::runProcess({Program, "--headless", "--sound", "none", "--start", c.start, "--frame-log", log});
         ASSERT_EQ(r.exitCode, 0) << c.start << "\n" << r.err;
-        std::string shown;
-        for (const auto& row : textLines(test::readFile(log))) {
-            std::istringstream in(row);
-            std::string frame, tick, hash;
-            in >> frame >> tick >> hash;
-            shown += frame + " " + tick + " " + hash + "\n";
-        }
+        const std::string shown = hashColumns(log);
         const size_t from = golden.find("\n" + std::to_string(c.first) + " ") + 1;
         EXPECT_EQ(shown, golden.substr(from)) << "--start " << c.start;
     }

@@ -30,6 +30,7 @@
 #include "platform/virtual/virtual_platform.h"
 #include "store/extended_block.h"
 #include "store/pack.h"
+#include "support/engine.h"
 #include "support/process.h"
 #include "support/scratch_dir.h"
 #include "timing/tick_clock.h"
@@ -93,15 +94,7 @@ protected:
         Presented.clear();
         Scenes.clear();
         Audio.clear();
-        platform::useVirtualPlatform();
-        platform::clearQuit();
-        resetEngine();
-        ExtendedHandle = allocExtended(320);
-        installTickClock();
-        expandFont();
-        PackBase = PackStart = lockExtended(ExtendedHandle);
-        ASSERT_EQ(openForReading(ZARNO_BUILD_DIR "/zarno2.pak", PackFileHandle), 0);
-        ASSERT_EQ(loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase), 0);
+        ASSERT_TRUE(test::startVirtualShow());
         void* module = nullptr;
         if (sound) {
             platform::setModuleDirectory(ZARNO_BUILD_DIR);
@@ -109,11 +102,8 @@ protected:
             resetSoundSettings();
             SoundSettings.deviceNumber = platform::AudioOutputDevice;
             startSound();
+            module = startMusic(0);
         }
-        buildPrecomputedMaps();
-        if (sound) module = startMusic(0);
-        std::string reason;
-        ASSERT_TRUE(enterGraphics(reason)) << reason;
         ViewerSettings viewer = settings;
         viewer.frames = recordFrame;
         viewer.scenes = recordScene;
@@ -131,8 +121,7 @@ protected:
             platform::setTickAudioSink(nullptr);
             platform::setModuleDirectory("");
         }
-        removeTickClock();
-        freeExtended(ExtendedHandle);
+        test::stopVirtualShow();
     }
 
     // Every frame shown is the frame of that number in the uninterrupted run.
