@@ -252,12 +252,17 @@ bool isOpen() { return Window != nullptr; }
 // The frame's moment: the PC showed it at the first of its retraces after the tick the frame
 // waited for. The timer's clock is put onto the steady clock here.
 void waitForRetrace() {
-    if (!Window) return;
     const int64_t now = steadyNow();
+    const int64_t clockStart = now - elapsedMicros() * 1000;
+    if (!Window) {
+        // In text mode (the fade before the show) the retraces pace the program itself.
+        const int64_t retrace = clockStart + pcShowTime(elapsedMicros() * 1000 + 1);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(retrace - now));
+        return;
+    }
     if (timerHeld()) {
         Due = now;  // a paused or stepped frame is shown at once
     } else {
-        const int64_t clockStart = now - elapsedMicros() * 1000;
         Due = std::min(clockStart + pcShowTime(lastTickMicros() * 1000), now + LongestWait);
     }
     pump();
