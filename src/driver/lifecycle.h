@@ -11,6 +11,7 @@ struct ShowOptions {
     std::string frameLog, framesDir, record, contactSheet;
     std::string sound = "ask";     // "ask", "none" or "gus"
     std::string blur = "fastest";  // or a blur variant's name
+    bool audioHash = false;        // the hash of the whole mixed audio after the farewell
     // The viewer's: how the window paces and shows the picture, the span to play, where
     // screenshots go and how loud the music is heard.
     std::string pacing = "host", scale = "fit", aspect = "4:3";

@@ -146,6 +146,7 @@ std::vector<Option> buildTable() {
         place("start", &S::start, "begin at a frame, a time M:SS or a scene"),
         place("end", &S::end, "end there; with --record, cut a clip"),
         blurChoice(),
+        toggle("audio-hash", 0, &S::audioHash, "after the show, a hash of all the audio it mixed", Scope::CommandLine),
         toggle("no-config", 0, &P::noConfig, "read no settings file", Scope::CommandLine),
         toggle("print-config", 0, &P::printConfig, "print the settings in force and exit", Scope::CommandLine),
     };
@@ -288,7 +289,7 @@ std::string settingsText(const ProgramOptions& o) {
 }
 
 void settleOptions(ProgramOptions& o) {
-    if (!o.record.empty() || !o.contactSheet.empty()) o.headless = true;
+    if (!o.record.empty() || !o.contactSheet.empty() || o.audioHash) o.headless = true;
 }
 
 }  // namespace zarno

@@ -25,7 +25,7 @@ struct sigaction Previous[sizeof CrashSignals / sizeof CrashSignals[0]];
 
 // The terminal first, then whatever handled the signal before (normally the default action).
 void onCrash(int signal) {
-    restoreTerminal();
+    restoreTerminalSettings();
     for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i)
         if (CrashSignals[i] == signal) sigaction(signal, &Previous[i], nullptr);
     raise(signal);
@@ -85,14 +85,14 @@ void skipEscapeSequence() {
 
 }  // namespace
 
-int readKey() {
+int readTerminalKey() {
     enterRawMode();
     const int key = readInputByte(-1);
     if (key == 0x1B && RawActive) skipEscapeSequence();
     return key;
 }
 
-void restoreTerminal() {
+void restoreTerminalSettings() {
     if (!RawActive) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
     RawActive = 0;

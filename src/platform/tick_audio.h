@@ -27,6 +27,10 @@ int openTickOutput(uint32_t rate, int channels, Mixer mix, std::string& why);
 int closeTickOutput(std::string& why);
 void renderTick();
 
+// One FNV-1a hash of every sample mixed since the output last opened, as 16-bit little-endian
+// bytes: the same show gives the same hash wherever it is mixed tick by tick.
+uint64_t mixedAudioHash();
+
 // For the viewer's pause and replays (driver/viewer.cpp), the output can be held. Held, the
 // ticks mix nothing and go to no sink. resumeTickOutputAt releases it as though exactly `ticks`
 // ticks had passed since it opened, so that the next tick mixes the share an uninterrupted run
