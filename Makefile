@@ -10,7 +10,8 @@ WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgtest-dev libgmock-dev \
               libbenchmark-dev ffmpeg clang libclang-rt-14-dev \
-              dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
+              dpkg-dev file lintian desktop-file-utils appstream man-db groff-base \
+              xvfb xauth xdotool
 WEB_PACKAGES := emscripten chromium dpkg-dev
 # Optimised emcc calls need node-acorn; node must not offer fetch to emcc's generated code.
 EMCC_ENV   := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch

@@ -13,17 +13,20 @@
 #include "driver/acts.h"
 #include "driver/animation_player.h"
 #include "driver/scene_loop.h"
+#include "driver/viewer.h"
 #include "effects/discs.h"
 #include "effects/landscape.h"
 #include "effects/terrain.h"
 #include "effects/zoom.h"
 #include "export/exports.h"
+#include "export/shutter.h"
 #include "music/playback.h"
 #include "music/prompts.h"
 #include "platform/console.h"
 #include "platform/extended.h"
 #include "platform/file.h"
 #include "platform/platform.h"
+#include "platform/volume.h"
 #include "store/extended_block.h"
 #include "store/pack.h"
 #include "timing/tick_clock.h"
@@ -52,7 +55,9 @@ int SinkFailureCode = 0;
 }
 
 // The exports see every frame and every scene as the screen does.
-void exportFrame(const PresentedFrame& frame) { exports::framePresented(frame.pixels, frame.dac, frame.tickCount); }
+void exportFrame(const PresentedFrame& frame) {
+    exports::framePresented(frame.pixels, frame.dac, frame.tickCount, frame.number, frame.shownMicros);
+}
 
 }  // namespace
 
@@ -139,27 +144,28 @@ void startMemoryAndPack(const ShowOptions& options) {
     }
 }
 
-void runShow() {
+// False with a message when the span to play is not in the show.
+bool runShow(const ShowOptions& options, std::string& error) {
     try {
-        runOpeningAct();
-        runMiddleAct();
-        runClosingAct();
+        ViewerSettings viewer{options.start, options.end, {options.volume, false}, exportFrame, exports::markScene};
+        return runViewedShow(viewer, error);
     } catch (const ShowStopped&) {
         // The viewer ended the show early; shutdown follows as after the last scene.
     }
+    return true;
 }
 
-// Deviation: the original drew into video memory whether or not a screen showed it; a show
-// whose window cannot open is stopped with the reason and exit code 1.
-int stopWithoutWindow(const std::string& reason) {
+// The shutdown for a show that cannot run: the reason on one line and the exit code.
+int stopEarly(const std::string& message, int code) {
     stopMusic(ModuleHandle);
     stopSound();
     std::string ignored;
     exports::closeSinks(ignored);
+    exports::closeShutter(ignored);
     releaseResources();
     enterTextMode();
-    std::fprintf(stderr, "zarno2: cannot open the window: %s\n", reason.c_str());
-    return 1;
+    std::fprintf(stderr, "zarno2: %s\n", message.c_str());
+    return code;
 }
 
 }  // namespace
@@ -174,8 +180,15 @@ int runProgram(const ShowOptions& options) {
         std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
         return 2;
     }
+    if (!exports::openShutter(options.shots, sinkError)) {
+        std::string ignored;
+        exports::closeSinks(ignored);
+        std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
+        return 2;
+    }
     setPresentObserver(exportFrame);
     setSceneObserver(exports::markScene);
+    platform::setHeardVolume({options.volume, false});
     setSoundFailureExit(endAfterSoundFailure);
 
     startMemoryAndPack(options);
@@ -191,13 +204,21 @@ int runProgram(const ShowOptions& options) {
     fadeToBlack();
     ModuleHandle = startMusic(0);
     std::string windowFailure;
-    if (!enterGraphics(windowFailure)) return stopWithoutWindow(windowFailure);
+    // Deviation: the original drew into video memory whether or not a screen showed it; a show
+    // whose window cannot open is stopped with the reason and exit code 1.
+    if (!enterGraphics(windowFailure)) return stopEarly("cannot open the window: " + windowFailure, 1);
 
-    runShow();
+    std::string spanError;
+    if (!runShow(options, spanError)) return stopEarly(spanError, 2);
 
     stopMusic(ModuleHandle);
     stopSound();
     if (!exports::closeSinks(sinkError)) SinkFailureCode = 1;
+    std::string shotError;
+    if (!exports::closeShutter(shotError) && SinkFailureCode == 0) {
+        SinkFailureCode = 1;
+        sinkError = shotError;
+    }
     releaseResources();
     enterTextMode();
     platform::writeDollarText(FarewellLine);

@@ -6,7 +6,6 @@
 #include "export/frame_log.h"
 #include "export/png_writer.h"
 #include "export/recorder.h"
-#include "platform/timer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,8 +20,6 @@ struct Sinks {
     SinkOptions options;
     std::FILE* log = nullptr;
     std::string scene;
-    uint64_t frames = 0;
-    int64_t firstMicros = 0;
     std::string failure;  // the first error of the show, reported by closeSinks
 };
 
@@ -48,18 +45,18 @@ bool makeFramesDir(const std::string& path, std::string& error) {
     return false;
 }
 
-void logFrame(const uint8_t* pixels, uint16_t tickCount, int64_t micros) {
+void logFrame(const uint8_t* pixels, uint16_t tickCount, uint32_t frame, int64_t micros) {
     if (!Current.log) return;
-    std::string line = frameLogLine(Current.frames, tickCount, fnv1a64(pixels, 64000), Current.scene, micros);
+    std::string line = frameLogLine(frame, tickCount, fnv1a64(pixels, 64000), Current.scene, micros);
     line += '\n';
     if (std::fputs(line.c_str(), Current.log) < 0)
         noteFailure("cannot write the frame log " + Current.options.frameLog);
 }
 
-void saveFrame(const uint8_t* pixels, const uint8_t* dac) {
+void saveFrame(const uint8_t* pixels, const uint8_t* dac, uint32_t frame) {
     if (Current.options.framesDir.empty()) return;
     char name[32];
-    std::snprintf(name, sizeof name, "%05llu.png", static_cast<unsigned long long>(Current.frames));
+    std::snprintf(name, sizeof name, "%05u.png", unsigned{frame});
     std::string error;
     if (!writeIndexedPng((std::filesystem::path(Current.options.framesDir) / name).string(), pixels, 320, 200, dac,
                          error))
@@ -100,11 +97,10 @@ void markScene(const char* name) {
     if (!Current.options.contactSheet.empty()) contactSheetScene(name);
 }
 
-void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t tickCount) {
-    int64_t now = platform::elapsedMicros();
-    if (Current.frames++ == 0) Current.firstMicros = now;
-    logFrame(pixels64000, tickCount, now - Current.firstMicros);
-    saveFrame(pixels64000, dac768);
+void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t tickCount, uint32_t frame,
+                    int64_t shownMicros) {
+    logFrame(pixels64000, tickCount, frame, shownMicros);
+    saveFrame(pixels64000, dac768, frame);
     std::string error;
     if (!recordFrame(pixels64000, dac768, error)) noteFailure(error);
     if (!Current.options.contactSheet.empty()) contactSheetFrame(pixels64000, dac768);

@@ -15,8 +15,11 @@ struct SinkOptions {
 
 // False with a one-line message in error when a sink cannot be opened.
 bool openSinks(const SinkOptions& options, std::string& error);
-// Called once per present, after the wait for the tick.
-void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t tickCount);
+// Called once per present, after the wait for the tick: frame is its number in the show (from
+// 1; after a seek the numbers go on from the frame reached) and shownMicros when it was handed
+// to the screen, on the timer's clock.
+void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t tickCount, uint32_t frame,
+                    int64_t shownMicros);
 // The scene the following frames belong to (for the log and the contact sheet).
 void markScene(const char* name);
 // False with a message when finishing a sink failed (an encoder that did not finish).

@@ -23,6 +23,10 @@ bool recordFrame(const uint8_t* pixels64000, const uint8_t* dac768, std::string&
 bool finishRecording(std::string& error);
 bool recordingActive();
 
+// How many frames the progress bar counts to: the whole show unless a clip is recorded. The
+// recording's end puts it back to the whole show.
+void setRecordingLength(int frames);
+
 // The directory of the running recording's files (video, soundtrack, logs); empty when none.
 std::string recordingDirectory();
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "export/png_read.h"
+#include "support/png_read.h"
 #include "support/process.h"
 #include "support/scratch_dir.h"
 

@@ -38,7 +38,7 @@ int64_t elapsedMicros() { return int64_t((nowMs() - StartedMs) * 1000.0); }
 
 }  // namespace
 
-const ClockService PageClock = {start, stop, waitForTick, elapsedMicros};
+const ClockService PageClock = {start, stop, waitForTick, elapsedMicros, nullptr, nullptr};
 
 void serveDeadlines() {
     if (!Running) return;
