@@ -7,6 +7,7 @@ namespace zarno {
 
 namespace {
 
+// Deviation: the original read no parameters; these are the page's conveniences and test hooks.
 bool setOption(std::string_view name, std::string_view value, PageOptions& o, std::string& error) {
     const std::string quoted = "\"" + std::string(value) + "\"";
     if (name == "clock") {

@@ -55,6 +55,7 @@ void close() {
     TextChanged = true;
 }
 
+// Deviation: the show took no input; in the page, Esc (or another file to play) ends it.
 void pumpEvents() {
     if (quitAsked()) requestQuit();
 }
@@ -80,7 +81,8 @@ void noRetraceWait() {
     pumpEvents();
 }
 
-// Stops on the frame the page asked for and keeps it on the screen until the viewer ends the show.
+// Deviation: for tests and stills, the page's address may ask the show to stop on a frame; it is
+// kept on the screen until the viewer ends the show.
 void holdIfAsked() {
     if (HoldFrame == 0 || Shown != HoldFrame) return;
     logLine("held " + std::to_string(HoldFrame));

@@ -8,6 +8,8 @@ namespace zarno::platform::web {
 
 // The show's clock in milliseconds: the page's monotonic clock with the time the tab spent
 // hidden taken out, so that a hidden tab stops the show and a shown one goes on where it was.
+// Deviation: the PC's timer never stopped; a browser's background tab would throttle and then
+// jump, so the page pauses picture and music together instead.
 double nowMs();
 // Hands the page the control for ms milliseconds (the program's stack is kept meanwhile).
 void sleepMs(double ms);

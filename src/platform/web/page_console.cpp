@@ -22,6 +22,8 @@ void write(std::string_view cp437) {
     std::fflush(stdout);
 }
 
+// Deviation: besides the keys, a click on a numbered choice answers a question, for a page that
+// may have no keyboard.
 int readKey() {
     for (;;) {
         if (quitAsked()) requestQuit();
