@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "display/buffers.h"
 #include "display/palette.h"
@@ -120,7 +121,8 @@ void startMemoryAndPack(const ShowOptions& options) {
         releaseResources();
         // Deviation: a pack named on the command line that cannot be opened is said so.
         if (!options.pack.empty()) {
-            std::fprintf(stderr, "zarno2: cannot open the pack file %s\n", options.pack.c_str());
+            std::fprintf(stderr, "zarno2: cannot open the pack file %s: %s\n", options.pack.c_str(),
+                         platform::fileError().c_str());
             failStartup(2);
         }
         failStartup(0);
@@ -128,7 +130,11 @@ void startMemoryAndPack(const ShowOptions& options) {
     if (loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase) != 0) {
         releaseResources();
         platform::writeLine("No file encontrado...");
-        failStartup(options.pack.empty() ? 0 : 2);
+        if (options.pack.empty()) failStartup(0);
+        // Deviation: the original's line names no file; the pack named on the command line is.
+        std::fflush(stdout);
+        std::fprintf(stderr, "zarno2: no pack in %s: %s\n", options.pack.c_str(), platform::fileError().c_str());
+        failStartup(2);
     }
     // Deviation: another pack is outside input, so it is walked once before the show.
     if (!options.pack.empty()) {
@@ -163,19 +169,27 @@ int runProgram(const ShowOptions& options) {
         return 2;
     }
 
-    startMemoryAndPack(options);
-    resetSoundSettings();
-    platform::writeLine("");
-    platform::writeLine("Demo: Los Rulomes de la Zarno (Zarno Dos)");
-    if (!chooseSoundSetup()) {
-        releaseResources();
+    try {
+        startMemoryAndPack(options);
+        resetSoundSettings();
+        platform::writeLine("");
+        platform::writeLine("Demo: Los Rulomes de la Zarno (Zarno Dos)");
+        if (!chooseSoundSetup()) {
+            releaseResources();
+            failStartup(0);
+        }
+        startSound();
+        buildPrecomputedMaps();
+        fadeToBlack();
+        ModuleHandle = startMusic(0);
+        enterGraphics();
+    } catch (const std::bad_alloc&) {
+        // Deviation: memory that runs out during start-up ends the program as the original's
+        // failed allocations did, with a line and exit code 0, not with an abort.
+        stopSound();
+        std::fputs("zarno2: not enough memory to start the show\n", stderr);
         failStartup(0);
     }
-    startSound();
-    buildPrecomputedMaps();
-    fadeToBlack();
-    ModuleHandle = startMusic(0);
-    enterGraphics();
 
     runShow();
 
