@@ -2,6 +2,8 @@
 // exactly what was started, and one exit for every failure the kit reports.
 #include "music/playback.h"
 
+#include <cstdio>
+
 #include "display/palette.h"
 #include "driver/lifecycle.h"
 #include "platform/console.h"
@@ -112,6 +114,8 @@ void soundFailure() {
     Failing = true;
     enterTextMode();
     platform::writeLine("GUS Error");
+    // Deviation: "GUS Error" alone does not say what went wrong; the reason follows on stderr.
+    if (!platform::soundKitError().empty()) std::fprintf(stderr, "zarno2: %s\n", platform::soundKitError().c_str());
     stopSound();
     if (FailureExit) FailureExit();
     releaseResources();

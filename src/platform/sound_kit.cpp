@@ -13,8 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <mutex>
 #include <thread>
 
@@ -304,19 +303,12 @@ int playerClose(SoundPlayer*) {
 
 SoundOptions Options;
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-int loadModule(SoundPlayer*, const char* fileName, SoundDevice*, SoundModule** module) {
+int loadModule(SoundPlayer*, const char* fileName, SoundDevice*, SoundModule** module) try {
     const std::string path = findModuleFile(fileName);
     if (path.empty()) return fail(std::string(fileName) + ": not found");
     std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes)) return fail(path + ": cannot be read");
     std::string reason;
+    if (!readModuleFile(path, bytes, reason)) return fail(reason);
     if (!checkS3m(bytes, reason)) return fail(path + ": not a valid S3M module: " + reason, 2);
     applyPanningOptions(bytes, Options);
 
@@ -330,6 +322,8 @@ int loadModule(SoundPlayer*, const char* fileName, SoundDevice*, SoundModule** m
     Loaded = new SoundModule{uint16_t(info.mod ? info.mod->chn : 0), Context};
     *module = Loaded;
     return 0;
+} catch (const std::bad_alloc&) {
+    return fail(std::string(fileName) + ": not enough memory to load it", 4);
 }
 
 int freeModule(SoundPlayer*, SoundModule* module, SoundDevice*) {

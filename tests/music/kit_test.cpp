@@ -2,10 +2,12 @@
 // and the audio of the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "music/playback.h"
@@ -98,6 +100,30 @@ TEST_F(RealKit, MissingTruncatedAndForeignFilesFailTheLoad) {
     expectLoadFailure(&otherFormat, "not a valid S3M module");
 }
 
+// A module file that is no plain file, or larger than any module can be, is refused before a
+// byte of it is read; one at the bound still plays.
+TEST_F(RealKit, ModuleFilesAreReadOnlyWhenTheyArePlainFilesWithinTheBound) {
+    const fs::path module = dir / ModuleFileName;
+    const auto padded = [&](uintmax_t size) {
+        fs::copy_file(fs::path(ZARNO_BUILD_DIR) / ModuleFileName, module);
+        fs::resize_file(module, size);
+    };
+    mkfifo(module.c_str(), 0644);
+    expectLoadFailure(nullptr, "zarno2.s3m: not a regular file");
+    fs::create_directory(module);
+    expectLoadFailure(nullptr, "zarno2.s3m: is a directory");
+    padded(platform::LargestModuleBytes + 1);
+    expectLoadFailure(nullptr, "holds 27000833 bytes, more than the 27000832 allowed");
+
+    padded(platform::LargestModuleBytes);
+    platform::setModuleDirectory(dir.string());
+    SoundSettings.deviceNumber = platform::SilentDevice;
+    startSound();
+    void* loaded = startMusic(0);
+    EXPECT_NE(loaded, nullptr);
+    stopMusic(loaded);
+}
+
 TEST_F(RealKit, TheTimerServiceChainsTheTickHandlerAndHandsTheTimerBack) {
     SoundSettings.deviceNumber = platform::SilentDevice;
     ASSERT_EQ(platform::timerHandler(), &tickHandler);
@@ -184,7 +210,8 @@ TEST_F(RealKit, TheSilentDeviceRunsThePlayerOnItsOwnClock) {
     platform::selectBackend({platform::Backend::Virtual, false});
 }
 
-// Without a sound card the audio libraries complain on stderr; the console shows one line.
+// Without a sound card the audio libraries complain on stderr; the console shows "GUS Error"
+// and one line of reason.
 TEST_F(RealKit, AnAudioOutputThatCannotOpenShowsOnlyTheGusErrorLine) {
     platform::selectBackend({platform::Backend::Sdl, false});
     SoundSettings.deviceNumber = platform::AudioOutputDevice;
@@ -202,7 +229,8 @@ TEST_F(RealKit, AnAudioOutputThatCannotOpenShowsOnlyTheGusErrorLine) {
     platform::selectBackend({platform::Backend::Virtual, false});
     if (!failed) GTEST_SKIP() << "this machine has an audio device";
     EXPECT_EQ(out, "GUS Error\n");
-    EXPECT_EQ(err, "");
+    EXPECT_EQ(err.rfind("zarno2: no audio", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace
