@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "display/palette.h"
 #include "pack/png_io.h"
 #include "support/process.h"
+#include "support/spawn.h"
 
 namespace zarno::test {
 namespace {
@@ -147,7 +149,7 @@ TEST(PackTool, ColourPicturesTakeTheNearestPaletteEntry) {
     image.height = 1;
     image.format = PNG_FORMAT_RGB;
     ASSERT_TRUE(png_image_write_to_file(&image, (dir / "rgb.png").c_str(), 0, colours, 0, nullptr));
-    const std::vector<uint8_t> got = pack::readPalettePng(dir / "rgb.png", 4, 1);
+    const std::vector<uint8_t> got = pack::readPalettePng(dir / "rgb.png", 4, 1).indices;
     EXPECT_EQ(got[0], 0) << "black is the first black entry";
     for (int c = 0; c < 3; ++c) EXPECT_EQ(Palette[got[1] * 3 + c], Palette[600 + c]) << "an exact colour";
     for (int c = 0; c < 3; ++c) EXPECT_EQ(Palette[got[3] * 3 + c], Palette[330 + c]) << "a colour one step off";
@@ -174,13 +176,19 @@ TEST_P(PackToolBadInput, OneLineOnStandardErrorAndACleanExit) {
     std::filesystem::create_directories(dir.path / "art");
     const std::vector<uint8_t> small(50 * 50, 0);
     pack::writeIndexedPng(dir / "art/OpeningPicture.png", 50, 50, small.data());
+    mkfifo((dir / "fifo.pak").c_str(), 0644);
+    std::filesystem::create_directories(dir.path / "fifo-art");
+    mkfifo((dir / "fifo-art/OpeningPicture.png").c_str(), 0644);
 
-    std::vector<std::string> args = {Tool};
+    Launch run;
+    run.args = {Tool};
     for (std::string a : GetParam().args) {
         if (a.rfind('@', 0) == 0) a = (dir.path / a.substr(1)).string();
-        args.push_back(a);
+        run.args.push_back(a);
     }
-    const ProcessResult r = runProcess(args);
+    run.boundSeconds = 10;
+    const Outcome r = launch(run);
+    ASSERT_FALSE(r.hung) << "still running after 10 s";
     EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
     const std::vector<std::string> err = lines(r.err);
     ASSERT_EQ(err.size(), 1u) << r.err;
@@ -197,6 +205,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"DamagedPackToExtract", {"extract", "@damaged.pak", "@out"}, 2, "DeltaFrameCount 17"},
         BadInput{"PictureOfTheWrongSize", {"build", "@out.pak", "--from", "@art"}, 2, "is 50 x 50, expected 160 x 100"},
         BadInput{"MissingPicture", {"build", "@out.pak", "--from", "@nothing"}, 2, "is not a directory"},
+        BadInput{"PackThatIsAFifo", {"info", "@fifo.pak"}, 2, "fifo.pak: not a regular file"},
+        BadInput{"PackThatIsAFifoToExtract", {"extract", "@fifo.pak", "@out"}, 2, "fifo.pak: not a regular file"},
+        BadInput{"PackThatIsADirectory", {"info", "@art"}, 2, "art: is a directory"},
+        BadInput{"PictureThatIsAFifo", {"build", "@out.pak", "--from", "@fifo-art"}, 2,
+                 "OpeningPicture.png: not a regular file"},
         BadInput{"Usage", {"pack"}, 2, "usage: zarno2-pack"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,14 +2,16 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "pack/encoder.h"
 #include "pack/layout.h"
 #include "pack/png_io.h"
 #include "platform/extended.h"
+#include "platform/file.h"
+#include "platform/whole_file.h"
 #include "store/pack.h"
 #include "store/pack_layout.h"
 #include "store/token_loop.h"
@@ -65,10 +67,22 @@ std::string changedLine(const char* name, int changed) {
     return std::string(name) + ": " + std::to_string(changed) + " pixels changed";
 }
 
+// The pixels whose colour in the pack is not the colour the source gave them.
+int changedColours(const Picture& source, const std::vector<uint8_t>& packed) {
+    int changed = 0;
+    for (size_t i = 0; i < packed.size(); ++i) {
+        const std::array<uint8_t, 3> now = showColour(packed[i]);
+        const std::array<uint8_t, 3> was =
+            source.rgb.empty() ? showColour(source.pixels[i])
+                               : std::array<uint8_t, 3>{source.rgb[3 * i], source.rgb[3 * i + 1], source.rgb[3 * i + 2]};
+        changed += now != was;
+    }
+    return changed;
+}
+
 template <size_t N>
-std::string packAnimation(std::vector<uint8_t>& pack, const ResourceLayout& layout,
-                          const std::vector<art::Picture>& frames, const std::array<FrameLayout, N>& records,
-                          int keepOne) {
+std::string packAnimation(std::vector<uint8_t>& pack, const ResourceLayout& layout, const std::vector<Picture>& frames,
+                          const std::array<FrameLayout, N>& records, int keepOne) {
     pack[layout.offset] = layout.deltaFrameCount;
     uint32_t at = layout.offset + 1;
     std::vector<uint8_t> shown(FrameRoom, 0);  // the frame as the player leaves it
@@ -83,10 +97,11 @@ std::string packAnimation(std::vector<uint8_t>& pack, const ResourceLayout& layo
         putWord(pack, at + 2 + records[k].length, records[k].hold);
         at += records[k].length + 4u;
         std::copy(e.pixels.begin(), e.pixels.end(), shown.begin());
-        total += e.changed;
-        if (e.changed)
+        const int changed = changedColours(frames[k], e.pixels);
+        total += changed;
+        if (changed)
             detail += (detail.empty() ? " (" : ", ") + (k == 0 ? std::string("key") : std::to_string(k)) + ": " +
-                      std::to_string(e.changed);
+                      std::to_string(changed);
     }
     return changedLine(layout.name, total) + (detail.empty() ? "" : detail + ")");
 }
@@ -122,8 +137,24 @@ private:
     uint32_t start_ = 0;
 };
 
-art::Picture pngPicture(const std::string& dir, const std::string& name, int width, int height) {
-    return {width, height, readPalettePng((std::filesystem::path(dir) / name).string(), width, height)};
+Picture pngPicture(const std::string& dir, const std::string& name, int width, int height) {
+    SourcePicture read = readPalettePng((std::filesystem::path(dir) / name).string(), width, height);
+    return {{width, height, std::move(read.indices)}, std::move(read.rgb)};
+}
+
+Picture own(art::Picture p) { return {std::move(p), {}}; }
+
+std::vector<Picture> own(std::vector<art::Picture> frames) {
+    std::vector<Picture> out;
+    for (art::Picture& p : frames) out.push_back(own(std::move(p)));
+    return out;
+}
+
+void writePack(const std::string& path, const std::vector<uint8_t>& bytes) {
+    platform::WholeFile file;
+    std::string error;
+    if (!file.open(path, error) || (file.write(bytes.data(), bytes.size()), !file.commit(error)))
+        throw WriteError(error);
 }
 
 std::string frameLabel(size_t k) { return k == 0 ? "key frame" : "delta frame " + std::to_string(k); }
@@ -132,12 +163,13 @@ std::string frameLabel(size_t k) { return k == 0 ? "key frame" : "delta frame " 
 
 Sources artSources() {
     Sources s;
-    s.opening = art::openingPicture();
-    s.scroll = art::scrollPicture();
-    s.first = art::firstAnimation();
-    s.wide = art::widePicture();
-    s.second = art::secondAnimation();
-    s.verses = art::versePictures();
+    s.opening = own(art::openingPicture());
+    s.scroll = own(art::scrollPicture());
+    s.first = own(art::firstAnimation());
+    s.wide = own(art::widePicture());
+    s.second = own(art::secondAnimation());
+    const std::array<art::Picture, 4> verses = art::versePictures();
+    for (size_t v = 0; v < verses.size(); ++v) s.verses[v] = own(verses[v]);
     return s;
 }
 
@@ -170,11 +202,11 @@ Built buildPack(const Sources& sources) {
     checkSources(sources);
     Built built;
     built.bytes.assign(PackSize, 0);
-    auto picture = [&](Resource r, const art::Picture& p) {
+    auto picture = [&](Resource r, const Picture& p) {
         const ResourceLayout& layout = PackLayout[r];
         const Encoded e = encodeStream(std::span<const uint8_t>(p.pixels.data(), layout.decoded), layout.packed);
         putStream(built.bytes, layout.offset, e);
-        built.report.push_back(changedLine(layout.name, e.changed));
+        built.report.push_back(changedLine(layout.name, changedColours(p, e.pixels)));
     };
     picture(Opening, sources.opening);
     picture(Scroll, sources.scroll);
@@ -190,17 +222,19 @@ Built buildPack(const Sources& sources) {
 }
 
 std::vector<uint8_t> readPackTail(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < std::streamoff(PackSize))
+    int fd = -1;
+    if (!platform::openForRead(path, fd)) throw std::runtime_error("cannot open " + path + ": " + platform::fileError());
+    struct Closing {
+        int fd;
+        ~Closing() { ::close(fd); }
+    } closing{fd};
+    const int64_t size = platform::fileSize(fd);
+    if (size < int64_t(PackSize))
         throw std::runtime_error(path + " has " + std::to_string(size) + " bytes, fewer than a pack's " +
                                  std::to_string(PackSize));
     std::vector<uint8_t> bytes(PackSize);
-    in.seekg(size - std::streamoff(PackSize));
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(PackSize));
-    if (!in) throw std::runtime_error("cannot read " + path);
+    if (!platform::seekFromEnd(fd, -int64_t(PackSize)) || !platform::readInto(fd, bytes.data(), PackSize))
+        throw std::runtime_error("cannot read " + path + ": " + platform::fileError());
     return bytes;
 }
 
@@ -270,10 +304,7 @@ int runPackTool(const std::vector<std::string>& args) {
             const Sources sources = args.size() == 4 ? pngSources(args[3]) : artSources();
             const Built built = buildPack(sources);
             for (const std::string& line : built.report) std::cout << line << '\n';
-            std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(built.bytes.data()), std::streamsize(built.bytes.size()));
-            out.close();
-            if (!out) throw std::runtime_error("cannot write " + args[1]);
+            writePack(args[1], built.bytes);
             return 0;
         }
         if (args.size() == 2 && args[0] == "info") {
@@ -292,6 +323,10 @@ int runPackTool(const std::vector<std::string>& args) {
         }
         std::cerr << usage << '\n';
         return 2;
+    } catch (const WriteError& e) {
+        std::cout.flush();
+        std::cerr << "zarno2-pack: " << e.what() << '\n';
+        return 1;
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << "zarno2-pack: " << e.what() << '\n';
