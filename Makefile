@@ -1,13 +1,16 @@
 # make run: build, then play the show.   make test: build, then run every test.
-# Both install what is missing from Debian's packages when run as root.
+# make package: the Debian package zarno2_<version>_<arch>.deb, built as Debian builds.
+# All install what is missing from Debian's packages when run as root.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+PKG_BUILD  ?= build-pkg
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgtest-dev libgmock-dev \
-              libbenchmark-dev ffmpeg clang libclang-rt-14-dev
+              libbenchmark-dev ffmpeg clang libclang-rt-14-dev \
+              dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
 
-.PHONY: all deps build run test test-asan bench clean
+.PHONY: all deps build run test test-asan bench package clean
 
 all: build
 
@@ -47,5 +50,18 @@ test-asan: deps
 bench: build
 	$(BUILD)/zarno2_bench
 
+# Debian's compiler and linker flags, hardening included; the install strips the programs.
+package: deps
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B $(PKG_BUILD) -DCMAKE_BUILD_TYPE=None -DZARNO_BENCH=OFF \
+	  -DCMAKE_C_FLAGS="$$(dpkg-buildflags --get CFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(PKG_BUILD) -j$(JOBS)
+	rm -f $(PKG_BUILD)/zarno2_*.deb zarno2_*.deb
+	cd $(PKG_BUILD) && cpack
+	cp $(PKG_BUILD)/zarno2_*.deb .
+	@ls zarno2_*.deb
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD)

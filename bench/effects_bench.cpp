@@ -2,11 +2,11 @@
 // terrain build that runs once at start-up.
 #include <benchmark/benchmark.h>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "display/film_look.h"
 #include "effects/discs.h"
 #include "effects/landscape.h"
-#include "effects/random.h"
+#include "core/random.h"
 #include "effects/starburst.h"
 #include "effects/terrain.h"
 #include "effects/zoom.h"

@@ -2,14 +2,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "display/palette.h"
 #include "display/present.h"
 #include "display/text.h"
 #include "driver/acts.h"
 #include "driver/lifecycle.h"
-#include "platform/platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "store/extended_block.h"
 #include "store/pack.h"
 #include "timing/tick_clock.h"
@@ -18,7 +19,7 @@ namespace zarno {
 namespace {
 
 void startVirtual() {
-    platform::selectBackend({platform::Backend::Virtual, false});
+    platform::useVirtualPlatform();
     resetEngine();
     installTickClock();
 }
@@ -47,7 +48,8 @@ void BM_WholeShow(benchmark::State& state) {
         }
         expandFont();
         buildPrecomputedMaps();
-        enterGraphics();
+        std::string reason;
+        enterGraphics(reason);
         runOpeningAct();
         runMiddleAct();
         runClosingAct();

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "platform/extended.h"
 #include "store/codec.h"
 #include "store/extended_block.h"

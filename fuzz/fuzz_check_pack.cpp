@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "platform/extended.h"
 #include "store/codec.h"
 #include "store/pack.h"

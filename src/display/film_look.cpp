@@ -1,7 +1,7 @@
 #include "display/film_look.h"
 
-#include "display/buffers.h"
-#include "effects/random.h"
+#include "core/buffers.h"
+#include "core/random.h"
 
 namespace zarno {
 

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
+#include "platform/dac.h"
 #include "platform/video.h"
 
 namespace zarno {
@@ -77,9 +78,10 @@ const uint8_t Palette[768] = {
     60,50,51, 60,50,51, 60,50,50, 60,50,50,  // 252-255
 };
 
-void enterGraphics() {
-    platform::setGraphicsMode();
+bool enterGraphics(std::string& reason) {
+    const bool opened = platform::setGraphicsMode(reason);
     platform::writeDac(PaletteStart, Palette, 256);
+    return opened;
 }
 
 int fadeToBlack() {

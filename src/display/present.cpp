@@ -1,7 +1,7 @@
 #include "display/present.h"
 
-#include "display/buffers.h"
-#include "platform/frame_sink.h"
+#include "core/buffers.h"
+#include "platform/dac.h"
 #include "platform/platform.h"
 #include "platform/timer.h"
 #include "platform/video.h"
@@ -42,8 +42,7 @@ void presentFrame() {
     while (TickCount.load() == FrameStartTick && !platform::quitRequested())
         platform::waitForTick([] { return TickCount.load() == FrameStartTick; });
     ++PresentCount;
-    platform::framePresented(FrameBuffer, platform::dac(), TickCount.load());
-    if (Observer) Observer();
+    if (Observer) Observer({FrameBuffer, platform::dac(), static_cast<uint16_t>(TickCount.load())});
     // Deviation: the viewer may end the show; the driver then runs the normal shutdown.
     if (platform::quitRequested()) throw ShowStopped{};
 }

@@ -10,8 +10,16 @@ extern uint32_t PresentCount;
 void decayBlur();
 void presentFrame();
 
-// Called after every present (tests follow the show frame by frame with it).
-using PresentObserver = void (*)();
+// What a present has put on the screen: the frame buffer's first 64,000 bytes in the DAC's
+// colours, after the wait for the tick.
+struct PresentedFrame {
+    const uint8_t* pixels;
+    const uint8_t* dac;
+    uint16_t tickCount;
+};
+
+// Called after every present: the exports, and tests that follow the show frame by frame.
+using PresentObserver = void (*)(const PresentedFrame& frame);
 void setPresentObserver(PresentObserver observer);
 
 // Thrown by presentFrame when the viewer closed the window or the process got SIGINT/SIGTERM.

@@ -1,6 +1,6 @@
 #include "display/text.h"
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "platform/font.h"
 
 namespace zarno {

@@ -15,9 +15,4 @@ void runOpeningAct();
 void runMiddleAct();
 void runClosingAct();
 
-// Called at the start of every scene with its name (frame sinks, tests).
-using SceneObserver = void (*)(const char* name);
-void setSceneObserver(SceneObserver observer);
-void beginScene(const char* name);
-
 }  // namespace zarno

@@ -2,7 +2,7 @@
 // closing statement and the end.
 #include <cstring>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "display/film_look.h"
 #include "display/text.h"
 #include "driver/acts.h"

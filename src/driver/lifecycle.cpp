@@ -5,26 +5,25 @@
 #include <cstring>
 #include <new>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
+#include "core/random.h"
 #include "display/palette.h"
 #include "display/present.h"
 #include "display/text.h"
 #include "driver/acts.h"
-#include "effects/animation.h"
+#include "driver/animation_player.h"
+#include "driver/scene_loop.h"
 #include "effects/discs.h"
 #include "effects/landscape.h"
-#include "effects/random.h"
 #include "effects/terrain.h"
 #include "effects/zoom.h"
+#include "export/exports.h"
 #include "music/playback.h"
 #include "music/prompts.h"
 #include "platform/console.h"
 #include "platform/extended.h"
 #include "platform/file.h"
-#include "platform/frame_sink.h"
-#include "platform/keyboard.h"
 #include "platform/platform.h"
-#include "platform/video.h"
 #include "store/extended_block.h"
 #include "store/pack.h"
 #include "timing/tick_clock.h"
@@ -45,10 +44,16 @@ void* ModuleHandle = nullptr;
 // finished is a failure the caller must see: that run ends with 1 after the farewell.
 int SinkFailureCode = 0;
 
-[[noreturn]] void failStartup(int code) {
-    std::fflush(stdout);
-    endProgram(code);
+[[noreturn]] void failStartup(int code) { platform::endProcess(code); }
+
+// The sound layer's way out once it has said "GUS Error" and undone its own steps.
+[[noreturn]] void endAfterSoundFailure() {
+    releaseResources();
+    platform::endProcess(0);
 }
+
+// The exports see every frame and every scene as the screen does.
+void exportFrame(const PresentedFrame& frame) { exports::framePresented(frame.pixels, frame.dac, frame.tickCount); }
 
 }  // namespace
 
@@ -57,13 +62,6 @@ void releaseResources() {
     if (freeExtended(ExtendedHandle) != 1) platform::writeLine("Unable to free XMS...");
     releaseBlocks();
     removeTickClock();
-}
-
-void endProgram(int code) {
-    platform::restoreTerminal();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(code);
 }
 
 void resetEngine() {
@@ -87,12 +85,12 @@ void buildPrecomputedMaps() {
     buildHeightMap();
     buildShadeMap();
     fillRowOffsets();
-    buildSineTables();
 }
 
 namespace {
 
-// Steps 1 to 8: memory, tick clock, font, blocks, and the pack in the extended block.
+// The memory unit's banner and the 320 KB block, the tick clock, the glyphs, the four blocks,
+// then the pack loaded into the extended block.
 void startMemoryAndPack(const ShowOptions& options) {
     if (!initFlatMemory()) failStartup(0);
     ExtendedHandle = allocExtended(320);
@@ -157,17 +155,33 @@ void runShow() {
     }
 }
 
+// Deviation: the original drew into video memory whether or not a screen showed it; a show
+// whose window cannot open is stopped with the reason and exit code 1.
+int stopWithoutWindow(const std::string& reason) {
+    stopMusic(ModuleHandle);
+    stopSound();
+    std::string ignored;
+    exports::closeSinks(ignored);
+    releaseResources();
+    enterTextMode();
+    std::fprintf(stderr, "zarno2: cannot open the window: %s\n", reason.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int runProgram(const ShowOptions& options) {
     if (!options.pack.empty()) platform::setPackFilePath(options.pack);
-    if (!options.sound.empty()) setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
-    platform::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet};
+    if (options.sound != "ask") setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
+    exports::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet};
     std::string sinkError;
-    if (!platform::openSinks(sinks, sinkError)) {
+    if (!exports::openSinks(sinks, sinkError)) {
         std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
         return 2;
     }
+    setPresentObserver(exportFrame);
+    setSceneObserver(exports::markScene);
+    setSoundFailureExit(endAfterSoundFailure);
 
     try {
         startMemoryAndPack(options);
@@ -182,7 +196,8 @@ int runProgram(const ShowOptions& options) {
         buildPrecomputedMaps();
         fadeToBlack();
         ModuleHandle = startMusic(0);
-        enterGraphics();
+        std::string windowFailure;
+        if (!enterGraphics(windowFailure)) return stopWithoutWindow(windowFailure);
     } catch (const std::bad_alloc&) {
         // Deviation: memory that runs out during start-up ends the program as the original's
         // failed allocations did, with a line and exit code 0, not with an abort.
@@ -195,7 +210,7 @@ int runProgram(const ShowOptions& options) {
 
     stopMusic(ModuleHandle);
     stopSound();
-    if (!platform::closeSinks(sinkError)) SinkFailureCode = 1;
+    if (!exports::closeSinks(sinkError)) SinkFailureCode = 1;
     releaseResources();
     enterTextMode();
     platform::writeDollarText(FarewellLine);

@@ -9,18 +9,17 @@ struct ShowOptions {
     bool fullscreen = false;
     std::string pack;  // another pack file; checked before the show
     std::string frameLog, framesDir, record, contactSheet;
-    std::string sound;  // "", "none" or "gus"
+    std::string sound = "ask";  // "ask", "none" or "gus"
 };
 
+// Frees the extended block and the four blocks and removes the tick clock, in that order.
 void releaseResources();
-// Leaves the terminal as it was found and ends the process.
-[[noreturn]] void endProgram(int code);
 
 // The whole program after the options: start-up, the three acts, shutdown. Returns the exit code.
 int runProgram(const ShowOptions& options);
 
-// Start-up steps 13 and 14: the landscape tables, the terrain maps and the row starts, in the
-// order that decides the shared generator's sequence (with the disc tables, which draw nothing).
+// The landscape tables, the terrain maps and the row starts, built once after the sound start-up
+// and before the fade, in the order that decides the shared generator's sequence.
 void buildPrecomputedMaps();
 
 // Every piece of engine state back to the program's first values (for tests).

@@ -1,79 +1,92 @@
-// Program entry: the desktop options, then the show.
+// Program entry: the settings file and the command line, then the show.
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/lifecycle.h"
+#include "driver/options.h"
 #include "platform/platform.h"
-#include "platform/video.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/settings_file.h"
+#include "platform/virtual/virtual_platform.h"
 
 namespace {
 
-const char* const Usage =
-    "usage: zarno2 [--headless] [--fullscreen] [--sound none|gus] [--pack FILE]\n"
-    "              [--frame-log FILE] [--frames DIR] [--record FILE.mp4] [--contact-sheet FILE.png]\n";
+using zarno::ProgramOptions;
 
-bool takesValue(const std::string& option) {
-    return option == "--pack" || option == "--frame-log" || option == "--frames" || option == "--record" ||
-           option == "--contact-sheet" || option == "--sound";
+constexpr size_t SettingsFileLimit = 64 * 1024;
+
+int optionError(const std::string& error) {
+    std::fprintf(stderr, "zarno2: %s\nTry 'zarno2 --help' for the options.\n", error.c_str());
+    return 2;
 }
 
-// Deviation: the original read no command line; these options are desktop conveniences.
-bool parseOptions(int argc, char** argv, zarno::ShowOptions& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (takesValue(option)) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                error = option + " needs a value";
-                return false;
-            }
-            const std::string value = argv[++i];
-            if (option == "--pack") o.pack = value;
-            if (option == "--frame-log") o.frameLog = value;
-            if (option == "--frames") o.framesDir = value;
-            if (option == "--record") o.record = value;
-            if (option == "--contact-sheet") o.contactSheet = value;
-            if (option == "--sound") {
-                if (value != "none" && value != "gus") {
-                    error = "--sound takes none or gus, not " + value;
-                    return false;
-                }
-                o.sound = value;
-            }
-        } else if (option == "--headless") {
-            o.headless = true;
-        } else if (option == "--fullscreen") {
-            o.fullscreen = true;
-        } else {
-            error = "unknown option " + option;
-            return false;
-        }
+// The settings file under the command line; false, after one line on standard error, when the
+// file cannot be read or holds a line it does not take. from says where the settings come from.
+bool readSettingsFile(ProgramOptions& options, std::string& from) {
+    const std::string path = zarno::platform::settingsFilePath();
+    if (path.empty()) {
+        from = "no settings file (neither XDG_CONFIG_HOME nor HOME is set); settings from the command line";
+        return true;
     }
-    // A recording or a contact sheet is made on the virtual clock, one tick per frame.
-    if (!o.record.empty() || !o.contactSheet.empty()) o.headless = true;
+    std::string text, reason;
+    switch (zarno::platform::readSmallTextFile(path, SettingsFileLimit, text, reason)) {
+        case zarno::platform::TextFile::Missing:
+            from = "no settings file at " + path + "; settings from the command line";
+            return true;
+        case zarno::platform::TextFile::Unreadable:
+            std::fprintf(stderr, "zarno2: %s: cannot be read: %s\n", path.c_str(), reason.c_str());
+            return false;
+        case zarno::platform::TextFile::Read:
+            break;
+    }
+    std::string error;
+    if (!zarno::applySettings(text, path, options, error)) {
+        std::fprintf(stderr, "zarno2: %s\n", error.c_str());
+        return false;
+    }
+    from = "settings from " + path + " and the command line";
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(Usage, stdout);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    // The command line alone first: its errors, its actions and whether to read the settings.
+    ProgramOptions request;
+    std::string error;
+    if (!zarno::applyCommandLine(args, request, error)) return optionError(error);
+    if (request.help) {
+        std::fputs(zarno::helpText().c_str(), stdout);
         return 0;
     }
-    zarno::ShowOptions options;
-    std::string error;
-    if (!parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "zarno2: %s\n%s", error.c_str(), Usage);
-        return 2;
+    if (request.version) {
+        std::puts(zarno::versionLine().c_str());
+        return 0;
     }
-    using zarno::platform::Backend;
-    zarno::platform::selectBackend({options.headless ? Backend::Virtual : Backend::Sdl, options.fullscreen});
-    if (!options.headless && !zarno::platform::displayAvailable(error)) {
-        std::fprintf(stderr, "zarno2: no display to open a window on (%s); try --headless or --record FILE.mp4\n",
-                     error.c_str());
-        return 1;
+    ProgramOptions options;
+    std::string from = "no settings file read (--no-config); settings from the command line";
+    if (!request.noConfig && !readSettingsFile(options, from)) return 2;
+    zarno::applyCommandLine(args, options, error);
+    zarno::settleOptions(options);
+    if (options.printConfig) {
+        std::printf("# %s: %s\n%s", zarno::versionLine().c_str(), from.c_str(),
+                    zarno::settingsText(options).c_str());
+        return 0;
+    }
+
+    // The one place that picks the platform's implementations.
+    if (options.headless) {
+        zarno::platform::useVirtualPlatform();
+    } else {
+        zarno::platform::useSdlPlatform(options.fullscreen);
+        if (!zarno::platform::sdlDisplayAvailable(error)) {
+            std::fprintf(stderr, "zarno2: no display to open a window on (%s); try --headless or --record FILE.mp4\n",
+                         error.c_str());
+            return 1;
+        }
     }
     zarno::platform::installQuitSignals();
-    zarno::endProgram(zarno::runProgram(options));
+    zarno::platform::endProcess(zarno::runProgram(options));
 }

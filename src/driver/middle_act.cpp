@@ -1,12 +1,12 @@
 // The first animation, the wide picture and its pan, two zooms and the second animation.
 #include <cstring>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "display/film_look.h"
 #include "display/text.h"
 #include "driver/acts.h"
 #include "driver/scene_loop.h"
-#include "effects/animation.h"
+#include "driver/animation_player.h"
 #include "effects/zoom.h"
 #include "platform/extended.h"
 #include "store/codec.h"

@@ -1,12 +1,11 @@
 // The first picture, the two credits over the starburst, the still and the scrolling title.
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "display/film_look.h"
 #include "display/text.h"
 #include "driver/acts.h"
 #include "driver/scene_loop.h"
-#include "effects/random.h"
+#include "core/random.h"
 #include "effects/starburst.h"
-#include "platform/frame_sink.h"
 #include "store/codec.h"
 #include "store/pack.h"
 
@@ -15,7 +14,6 @@ namespace zarno {
 uint8_t StarburstBrightness = 0;
 
 namespace {
-SceneObserver Observer = nullptr;
 
 void creditFrame(std::string_view name, int16_t nameX, std::string_view line, int16_t lineX) {
     fadeHalfFrame();
@@ -33,13 +31,6 @@ void raiseBrightness() {
     if (StarburstBrightness < 250) StarburstBrightness += 4;
 }
 }  // namespace
-
-void setSceneObserver(SceneObserver observer) { Observer = observer; }
-
-void beginScene(const char* name) {
-    platform::markScene(name);
-    if (Observer) Observer(name);
-}
 
 void runOpeningAct() {
     beginScene("first picture");

@@ -1,4 +1,4 @@
-// The two shapes of every scene.
+// The scenes: their names, and the two shapes every scene loop has.
 #pragma once
 #include <cstdint>
 
@@ -6,6 +6,11 @@
 #include "timing/tick_clock.h"
 
 namespace zarno {
+
+// Called at the start of every scene with its name: the exports, and tests.
+using SceneObserver = void (*)(const char* name);
+void setSceneObserver(SceneObserver observer);
+void beginScene(const char* name);
 
 // Reset the counter, then frames until a present leaves TickCount above the threshold.
 // afterPresent runs after each present and before the test.

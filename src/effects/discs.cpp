@@ -5,12 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 
 namespace zarno {
 
-int16_t SineTable[256];
-int16_t CosineTable[256];
 uint8_t DiscAngle[10];
 
 const DiscPoint DiscPoints[10] = {
@@ -44,18 +42,12 @@ constexpr int16_t sineEntry(int i) {
     return static_cast<int16_t>(i < 128 ? entry : -entry);
 }
 
-constexpr std::array<int16_t, 256> makeSine() {
+// The sine from the quarter turn `shift` on: 0 for the sine, 64 for the cosine.
+constexpr std::array<int16_t, 256> makeTable(int shift) {
     std::array<int16_t, 256> table{};
-    for (int i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = sineEntry(i);
+    for (int i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = sineEntry((i + shift) % 256);
     return table;
 }
-
-constexpr std::array<int16_t, 256> Sine = makeSine();
-static_assert(Sine[0] == 0 && Sine[1] == 3 && Sine[9] == 28 && Sine[32] == 90 && Sine[64] == 127 &&
-              Sine[128] == 0 && Sine[192] == -127);
-
-// The tables hold their values from the start, as a table in the program's data would.
-const bool SineTablesReady = (buildSineTables(), true);
 
 void fillSegment(int row, int left, int right) {
     if (left < 0) left = 0;
@@ -68,12 +60,11 @@ void fillSegment(int row, int left, int right) {
 
 }  // namespace
 
-void buildSineTables() {
-    for (int i = 0; i < 256; ++i) {
-        SineTable[i] = Sine[static_cast<size_t>(i)];
-        CosineTable[i] = Sine[static_cast<size_t>((i + 64) % 256)];
-    }
-}
+// The tables hold their values from the start, as a table in the program's data would.
+constexpr std::array<int16_t, 256> SineTable = makeTable(0);
+constexpr std::array<int16_t, 256> CosineTable = makeTable(64);
+static_assert(SineTable[0] == 0 && SineTable[1] == 3 && SineTable[9] == 28 && SineTable[32] == 90 &&
+              SineTable[64] == 127 && SineTable[128] == 0 && SineTable[192] == -127);
 
 void fillDisc(int16_t x, int16_t y, int16_t r) {
     int a = 0;
@@ -112,10 +103,6 @@ void drawDiscs() {
     }
 }
 
-void resetDiscs() {
-    std::memset(DiscAngle, 0, sizeof DiscAngle);
-    buildSineTables();
-    (void)SineTablesReady;
-}
+void resetDiscs() { std::memset(DiscAngle, 0, sizeof DiscAngle); }
 
 }  // namespace zarno

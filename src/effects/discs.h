@@ -1,4 +1,6 @@
+// The ten orbiting discs, drawn into HalfFrame.
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace zarno {
@@ -8,12 +10,13 @@ struct DiscPoint {
     uint8_t step;
 };
 
-extern int16_t SineTable[256];
-extern int16_t CosineTable[256];
+// 128 sin(2 pi i / 256) truncated toward zero, the extremes held at +-127; the cosine is the
+// sine a quarter turn on.
+extern const std::array<int16_t, 256> SineTable;
+extern const std::array<int16_t, 256> CosineTable;
 extern const DiscPoint DiscPoints[10];
 extern uint8_t DiscAngle[10];
 
-void buildSineTables();  // the tables are filled once, before the first disc is drawn
 void drawDiscs();
 void fillDisc(int16_t x, int16_t y, int16_t r);
 

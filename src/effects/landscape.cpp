@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 
 namespace zarno {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 
 namespace zarno {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/buffers.h"
-#include "effects/random.h"
+#include "core/buffers.h"
+#include "core/random.h"
 
 namespace zarno {
 

@@ -3,10 +3,11 @@
 #include "music/playback.h"
 
 #include <cstdio>
+#include <string>
 
 #include "display/palette.h"
-#include "driver/lifecycle.h"
 #include "platform/console.h"
+#include "platform/platform.h"
 #include "platform/sound_kit.h"
 
 namespace zarno {
@@ -23,17 +24,24 @@ platform::SoundPlayer* Player = nullptr;
 SoundSteps Steps{};
 // Set once soundFailure runs: from then on the undo steps are tried once and their answers ignored.
 bool Failing = false;
+// Why the first failing step failed, as the kit said it.
+std::string FailureReason;
 
 const platform::SoundKit& kit() { return KitOverride ? *KitOverride : platform::soundKit(); }
 
+[[noreturn]] void failWith(const std::string& reason) {
+    FailureReason = reason;
+    soundFailure();
+}
+
 void check(int answer) {
-    if (answer != 0) soundFailure();
+    if (answer != 0) failWith(kit().lastError());
 }
 
 // An undo step: its flag is cleared whatever the kit answers, so no step is ever undone twice.
 void undo(bool& flag, int answer) {
     flag = false;
-    if (answer != 0 && !Failing) soundFailure();
+    if (answer != 0 && !Failing) failWith(kit().lastError());
 }
 
 }  // namespace
@@ -48,6 +56,7 @@ void resetSoundSettings() {
     Device = nullptr;
     Player = nullptr;
     Failing = false;
+    FailureReason.clear();
     kit().options->modulePanning = true;
     kit().options->surround = false;
 }
@@ -56,7 +65,8 @@ void startSound() {
     const platform::SoundKit& k = kit();
     k.options->expandedMemory = false;
     k.options->requireExpandedMemory = false;
-    if (SoundSettings.deviceNumber < 0 || SoundSettings.deviceNumber >= k.deviceCount) soundFailure();
+    if (SoundSettings.deviceNumber < 0 || SoundSettings.deviceNumber >= k.deviceCount)
+        failWith("no sound device " + std::to_string(SoundSettings.deviceNumber));
     Device = &k.devices[SoundSettings.deviceNumber];
     Device->port = SoundSettings.port;
     Device->irq = SoundSettings.irq;
@@ -68,7 +78,7 @@ void startSound() {
 }
 
 void* startMusic(uint16_t firstChannel) {
-    if (!Device) soundFailure();
+    if (!Device) failWith("no sound device was started");
     Player = kit().s3mPlayer;
     check(Player->init(Player, Device));
     Steps.playerInitialised = true;
@@ -115,11 +125,10 @@ void soundFailure() {
     enterTextMode();
     platform::writeLine("GUS Error");
     // Deviation: "GUS Error" alone does not say what went wrong; the reason follows on stderr.
-    if (!platform::soundKitError().empty()) std::fprintf(stderr, "zarno2: %s\n", platform::soundKitError().c_str());
+    if (!FailureReason.empty()) std::fprintf(stderr, "zarno2: %s\n", FailureReason.c_str());
     stopSound();
     if (FailureExit) FailureExit();
-    releaseResources();
-    endProgram(0);
+    platform::endProcess(0);
 }
 
 }  // namespace zarno

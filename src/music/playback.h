@@ -33,8 +33,9 @@ namespace zarno {
 // The kit the layer calls: nullptr is the platform's own; tests stand a recording kit in.
 void useSoundKit(const platform::SoundKit* kit);
 
-// Replaces the last two steps of soundFailure (release and end) for tests; it must not return
-// normally (a test's exit throws).
+// The way out after a sound failure has undone the layer's steps: the driver's releases what the
+// start-up took and ends the program; a test's throws. It must not return normally. Without
+// one, the process ends at once.
 void setSoundFailureExit(void (*exit)());
 
 // The layer's six flags, in the order in which stopSound looks at them.

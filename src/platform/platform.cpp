@@ -2,19 +2,18 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/keyboard.h"
 
 namespace zarno::platform {
 
 namespace {
-Startup Current;
 std::atomic<bool> QuitFlag{false};
 
 void onQuitSignal(int) { QuitFlag.store(true); }
 }  // namespace
-
-void selectBackend(const Startup& startup) { Current = startup; }
-Backend backend() { return Current.backend; }
-bool fullscreenAtStart() { return Current.fullscreen; }
 
 bool quitRequested() { return QuitFlag.load(); }
 void requestQuit() { QuitFlag.store(true); }
@@ -27,6 +26,13 @@ void installQuitSignals() {
     action.sa_flags = 0;  // no SA_RESTART: a blocking key read returns and sees the flag
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+void endProcess(int code) {
+    restoreTerminal();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
 }
 
 }  // namespace zarno::platform

@@ -1,24 +1,18 @@
-// The sound kit on libxmp. Device 0 is the machine's default audio output through SDL (on the
-// virtual platform: rendered tick by tick in step with the virtual clock, optionally into a WAV
-// file); device 1 runs the player on a thread of its own and drops what it mixes.
+// The sound kit on libxmp. Device 0 is the audio output of the platform's implementation;
+// device 1 lets the implementation's own clock pace the player and drops what it mixes.
 #include "platform/sound_kit.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <xmp.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <mutex>
-#include <thread>
 
-#include "platform/audio_capture.h"
-#include "platform/platform.h"
+#include "platform/audio_output.h"
 #include "platform/timer.h"
 
 namespace zarno::platform {
@@ -34,8 +28,8 @@ int fail(const std::string& why, int code = 1) {
     return code;
 }
 
-// ---- The player's state. The mixing threads (SDL's callback, the silent device) take
-// PlayerMutex for every call of the player, so stopping or freeing never meets a mix.
+// ---- The player's state. The mixing threads (an output's callback, the silent device's clock)
+// take PlayerMutex for every call of the player, so stopping or freeing never meets a mix.
 std::mutex PlayerMutex;
 xmp_context Context = nullptr;
 SoundModule* Loaded = nullptr;
@@ -58,200 +52,45 @@ void mix(int16_t* out, size_t frames) {
     std::memset(out, 0, bytes);
 }
 
-// ---- Device 0 on SDL.
-SDL_AudioDeviceID AudioDevice = 0;
+// ---- The device table. An open device keeps the audio implementation it was opened with.
+std::atomic<const AudioService*> TickedOutput{nullptr};
+const AudioService* OpenOutput = nullptr;
+const AudioService* SilentClock = nullptr;
 
-void audioCallback(void*, Uint8* stream, int length) {
-    mix(reinterpret_cast<int16_t*>(stream), size_t(length) / (sizeof(int16_t) * size_t(outputChannels())));
-}
-
-// With no sound card, SDL's audio drivers let their libraries write to stderr; the console is to
-// show only the kit's verdict, so their lines go to /dev/null meanwhile.
-class QuietStderr {
-public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null >= 0) {
-            dup2(null, STDERR_FILENO);
-            close(null);
-        }
-    }
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
-int openSdlOutput() {
-    QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(std::string("no audio: ") + SDL_GetError());
-    SDL_AudioSpec want{};
-    want.freq = int(MixingRate);
-    want.format = AUDIO_S16SYS;
-    want.channels = Uint8(outputChannels());
-    want.samples = 1024;
-    want.callback = audioCallback;
-    AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (AudioDevice == 0) {
-        const std::string why = std::string("no audio device: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return fail(why, 2);
-    }
-    SDL_PauseAudioDevice(AudioDevice, 0);
-    return 0;
-}
-
-void closeSdlOutput() {
-    if (AudioDevice == 0) return;
-    QuietStderr quiet;
-    SDL_CloseAudioDevice(AudioDevice);  // returns once the callback has finished
-    AudioDevice = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-// ---- Device 0 on the virtual platform: each tick of the virtual clock mixes that tick's share.
-std::atomic<bool> VirtualAudio{false};
-uint64_t VirtualTicks = 0;
-uint64_t VirtualFrames = 0;
-std::vector<int16_t> TickBuffer;
-std::FILE* Wav = nullptr;
-uint64_t WavDataBytes = 0;
-
-void put16(uint8_t* at, uint32_t v) {
-    at[0] = uint8_t(v);
-    at[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* at, uint32_t v) {
-    put16(at, v & 0xFFFF);
-    put16(at + 2, v >> 16);
-}
-
-void writeWavHeader() {
-    uint8_t h[44];
-    const uint32_t channels = uint32_t(outputChannels());
-    const uint32_t data = uint32_t(std::min<uint64_t>(WavDataBytes, 0xFFFFFFFFu - 36));
-    std::memcpy(h, "RIFF", 4);
-    put32(h + 4, 36 + data);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    put32(h + 16, 16);
-    put16(h + 20, 1);  // PCM
-    put16(h + 22, channels);
-    put32(h + 24, MixingRate);
-    put32(h + 28, MixingRate * channels * 2);
-    put16(h + 32, channels * 2);
-    put16(h + 34, 16);
-    std::memcpy(h + 36, "data", 4);
-    put32(h + 40, data);
-    std::fseek(Wav, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, Wav);
-}
-
-int openVirtualOutput() {
-    VirtualTicks = 0;
-    VirtualFrames = 0;
-    WavDataBytes = 0;
-    const std::string& path = audioCapturePath();
-    if (!path.empty()) {
-        Wav = std::fopen(path.c_str(), "wb");
-        if (!Wav) return fail("cannot write the audio capture file " + path, 3);
-        writeWavHeader();
-    }
-    VirtualAudio.store(true);
-    return 0;
-}
-
-void renderTick() {
-    ++VirtualTicks;
-    const uint64_t target = framesAfterTicks(VirtualTicks, MixingRate);
-    const size_t frames = size_t(target - VirtualFrames);
-    VirtualFrames = target;
-    TickBuffer.resize(frames * size_t(outputChannels()));
-    if (frames == 0) return;
-    mix(TickBuffer.data(), frames);
-    if (!Wav) return;
-    const size_t bytes = TickBuffer.size() * sizeof(int16_t);
-    if (std::fwrite(TickBuffer.data(), 1, bytes, Wav) == bytes) WavDataBytes += bytes;
-    setAudioCaptured(true);
-}
-
-int closeVirtualOutput() {
-    VirtualAudio.store(false);
-    if (!Wav) return 0;
-    writeWavHeader();
-    const bool ok = std::fflush(Wav) == 0 && !std::ferror(Wav);
-    std::fclose(Wav);
-    Wav = nullptr;
-    return ok ? 0 : fail("the audio capture file could not be written", 4);
-}
-
-// ---- Device 1: a steady clock paces the player; what it mixes is thrown away.
-std::thread SilentThread;
-std::mutex SilentMutex;
-std::condition_variable SilentWake;
-bool SilentRunning = false;
-
-void runSilent() {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const auto period = std::chrono::milliseconds(20);
-    std::vector<int16_t> scratch;
-    uint64_t mixed = 0;
-    std::unique_lock lock(SilentMutex);
-    for (uint64_t n = 1; SilentRunning; ++n) {
-        if (SilentWake.wait_until(lock, start + n * period, [] { return !SilentRunning; })) break;
-        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-        const uint64_t due = uint64_t(elapsed) * MixingRate / 1000000;
-        const size_t frames = size_t(due - mixed);
-        mixed = due;
-        scratch.resize(frames * size_t(outputChannels()));
-        lock.unlock();
-        if (frames > 0) mix(scratch.data(), frames);
-        lock.lock();
-    }
-}
-
-// ---- The device table.
 int initAudioOutput(SoundDevice*, uint16_t rate, uint16_t mode) {
     MixingRate = rate;
     OutputMode = mode;
     if (rate < XMP_MIN_SRATE || rate > XMP_MAX_SRATE) return fail("mixing rate out of range");
-    return backend() == Backend::Virtual ? openVirtualOutput() : openSdlOutput();
+    std::string why;
+    const int code = audio().openOutput(MixingRate, outputChannels(), mix, why);
+    if (code != 0) return fail(why, code);
+    OpenOutput = &audio();
+    if (OpenOutput->tick) TickedOutput.store(OpenOutput);
+    return 0;
 }
 
 int closeAudioOutput(SoundDevice*) {
-    if (backend() == Backend::Virtual) return closeVirtualOutput();
-    closeSdlOutput();
-    return 0;
+    if (!OpenOutput) return 0;
+    TickedOutput.store(nullptr);
+    const AudioService* output = OpenOutput;
+    OpenOutput = nullptr;
+    std::string why;
+    const int code = output->closeOutput(why);
+    return code == 0 ? 0 : fail(why, code);
 }
 
 int initSilent(SoundDevice*, uint16_t rate, uint16_t mode) {
     MixingRate = rate;
     OutputMode = mode;
     if (rate < XMP_MIN_SRATE || rate > XMP_MAX_SRATE) return fail("mixing rate out of range");
-    // On the virtual clock nothing is heard or kept, so nothing needs mixing.
-    if (backend() == Backend::Virtual) return 0;
-    std::lock_guard lock(SilentMutex);
-    SilentRunning = true;
-    SilentThread = std::thread(runSilent);
+    SilentClock = &audio();
+    SilentClock->startSilent(MixingRate, outputChannels(), mix);
     return 0;
 }
 
 int closeSilent(SoundDevice*) {
-    {
-        std::lock_guard lock(SilentMutex);
-        SilentRunning = false;
-        SilentWake.notify_all();
-    }
-    if (SilentThread.joinable()) SilentThread.join();
+    if (SilentClock) SilentClock->stopSilent();
+    SilentClock = nullptr;
     return 0;
 }
 
@@ -305,7 +144,7 @@ SoundOptions Options;
 
 int loadModule(SoundPlayer*, const char* fileName, SoundDevice*, SoundModule** module) try {
     const std::string path = findModuleFile(fileName);
-    if (path.empty()) return fail(std::string(fileName) + ": not found");
+    if (path.empty()) return fail(std::string(fileName) + ": " + std::strerror(ENOENT));
     std::vector<uint8_t> bytes;
     std::string reason;
     if (!readModuleFile(path, bytes, reason)) return fail(reason);
@@ -379,7 +218,7 @@ bool ServiceRunning = false;
 
 void timerService() {
     if (TimerHandler tick = Predecessor.load()) tick();
-    if (VirtualAudio.load()) renderTick();
+    if (const AudioService* output = TickedOutput.load()) output->tick();
 }
 
 int startTimerService() {
@@ -397,12 +236,12 @@ int stopTimerService() {
     return 0;
 }
 
-const SoundKit Kit = {Devices, 2, &S3mPlayer, &Options, startTimerService, stopTimerService};
+const std::string& lastError() { return LastError; }
+
+const SoundKit Kit = {Devices, 2, &S3mPlayer, &Options, startTimerService, stopTimerService, lastError};
 
 }  // namespace
 
 const SoundKit& soundKit() { return Kit; }
-
-const std::string& soundKitError() { return LastError; }
 
 }  // namespace zarno::platform

@@ -1,7 +1,8 @@
 // The module-player kit: a table of two output devices, one S3M player record and a timer
-// service that chains the tick handler. Every operation answers 0 for success and any other
-// value for failure. The records hold plain function pointers, so a test can stand a recording
-// kit of its own in for this one.
+// service that chains the tick handler. Where device 0's sound goes is the audio service's
+// choice (audio_output.h). Every operation answers 0 for success and any other value for
+// failure. The records hold plain function pointers, so a test can stand a recording kit of its
+// own in for this one.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -67,11 +68,14 @@ struct SoundKit {
     int (*startTimerService)();
     // Hands the timer back to that handler.
     int (*stopTimerService)();
+    // Why the kit's last failing operation failed.
+    const std::string& (*lastError)();
 };
 
 const SoundKit& soundKit();
 
-// Where the player looks for module files: "" is the current directory, then the executable's.
+// Where the player looks for module files: "" is the current directory, then the executable's
+// directory, then ../share/zarno2/ from there.
 void setModuleDirectory(const std::string& directory);
 std::string findModuleFile(const std::string& fileName);
 
@@ -94,15 +98,5 @@ bool checkS3m(const std::vector<uint8_t>& bytes, std::string& reason);
 // (X with A4h, S91) become a centre pan unless surround is on; with modulePanning off every
 // panning command becomes an empty command.
 void applyPanningOptions(std::vector<uint8_t>& bytes, const SoundOptions& options);
-
-// Audio frames that the virtual clock has asked for after ticks ticks at rate Hz.
-uint64_t framesAfterTicks(uint64_t ticks, uint32_t rate);
-
-}  // namespace zarno::platform
-
-namespace zarno::platform {
-
-// Why the kit's last failing operation failed (for tests and diagnostics).
-const std::string& soundKitError();
 
 }  // namespace zarno::platform

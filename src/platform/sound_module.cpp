@@ -78,8 +78,12 @@ std::string findModuleFile(const std::string& fileName) {
         return exists(path) ? path : std::string();
     }
     if (exists(fileName)) return fileName;
-    const std::string beside = executableDirectory() + "/" + fileName;
-    return exists(beside) ? beside : std::string();
+    // Deviation: an installed program keeps its module in the data directory beside its bin/.
+    const std::filesystem::path bin = executableDirectory();
+    if (bin.empty()) return {};
+    for (const std::filesystem::path& candidate : {bin / fileName, bin.parent_path() / "share" / "zarno2" / fileName})
+        if (exists(candidate.string())) return candidate.string();
+    return {};
 }
 
 bool readModuleFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
@@ -158,10 +162,6 @@ void applyPanningOptions(std::vector<uint8_t>& b, const SoundOptions& options) {
             }
         });
     }
-}
-
-uint64_t framesAfterTicks(uint64_t ticks, uint32_t rate) {
-    return uint64_t((unsigned __int128)ticks * 65536 * rate / 1193182);
 }
 
 }  // namespace zarno::platform

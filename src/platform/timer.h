@@ -13,18 +13,35 @@ inline constexpr double TimerRateHz = 1193182.0 / 65536.0;
 TimerHandler timerHandler();
 void setTimerHandler(TimerHandler handler);
 
-// Starts the periodic calls (SDL: a thread with absolute deadlines; virtual: nothing runs
-// until waitForTick) and stops them again.
+// Starts the periodic calls and stops them again.
 void startTimer();
 void stopTimer();
 
 // Called while the engine waits for the tick counter to move; stillWaiting tells whether it
-// has not moved yet. SDL: sleeps until a call of the handler ends the wait (checked under the
-// timer's lock, so a tick between the engine's test and the sleep is not lost). Virtual: calls
-// the handler once, so every wait takes exactly one tick.
+// has not moved yet. Returns once a call of the handler has ended the wait, or a quit was asked.
 void waitForTick(bool (*stillWaiting)());
 
-// Microseconds since the timer started (steady clock; the virtual clock counts whole ticks).
+// Microseconds since the timer started.
 int64_t elapsedMicros();
+
+// A clock implementation: what the four calls above do. Its calls of the handler go through
+// callTimerHandler, which counts them.
+struct ClockService {
+    void (*start)();
+    void (*stop)();
+    void (*waitForTick)(bool (*stillWaiting)());
+    int64_t (*elapsedMicros)();
+};
+
+// The clock from now on. A running timer goes on in the new clock, from a new start.
+void useClock(const ClockService& clock);
+
+// One timer interrupt: the count goes up, then the handler runs.
+void callTimerHandler();
+// Interrupts since the program started; never reset, so every user measures from its own start.
+uint64_t timerCalls();
+
+// The ticks' length in whole microseconds after ticks ticks, without rounding drift.
+int64_t ticksToMicros(uint64_t ticks);
 
 }  // namespace zarno::platform

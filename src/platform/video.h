@@ -1,34 +1,31 @@
-// The VGA stand-in: mode switches, the DAC, the retrace and the 64,000-byte picture.
+// The VGA stand-in: mode switches, the retrace and the 64,000-byte picture. The DAC is in dac.h.
 #pragma once
 #include <cstdint>
 #include <string>
 
 namespace zarno::platform {
 
-void setGraphicsMode();  // mode 13h: 320x200, 256 colours
-void setTextMode();      // mode 3: closes or clears the picture
-
-// count DAC entries from index first, three 6-bit components each.
-void writeDac(int first, const uint8_t* rgb, int count);
-void readDac(uint8_t* rgb768);
-const uint8_t* dac();  // the 768 current DAC components
+// Mode 13h: 320x200, 256 colours. False with the reason when the screen cannot be opened.
+bool setGraphicsMode(std::string& reason);
+void setTextMode();  // mode 3: closes or clears the picture
 
 void waitRetrace();  // returns at the start of the next vertical retrace
 void copyToScreen(const uint8_t* pixels64000);
 
-}  // namespace zarno::platform
-
-namespace zarno::platform {
-void pumpEvents();   // window events: close, Esc, Alt+Enter
+void pumpEvents();  // window events: close, Esc, Alt+Enter
 bool windowOpen();
-}  // namespace zarno::platform
 
-namespace zarno::platform {
-// False with the reason when no window can be opened here (no display).
-bool displayAvailable(std::string& reason);
-}  // namespace zarno::platform
+// A screen implementation: what the calls above do beyond the mode flag and the DAC.
+struct VideoService {
+    bool (*open)(std::string& reason);  // entering graphics mode; an open screen stays open
+    void (*close)();
+    void (*waitRetrace)();
+    void (*show)(const uint8_t* pixels64000, const uint8_t* dac768);
+    void (*pumpEvents)();
+    bool (*windowOpen)();
+};
 
-namespace zarno::platform {
-// Sees every DAC block write (tests of the fade).
-void setDacWriteObserver(void (*observer)(const uint8_t* dac768));
+// The screen from now on. The one before is left as it is (setTextMode closes a screen).
+void useVideo(const VideoService& video);
+
 }  // namespace zarno::platform

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "platform/extended.h"
 #include "store/pack.h"
 #include "store/token_loop.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/initial_state.h"
+#include "support/initial_state.h"
 #include "effects/landscape.h"
 #include "effects/terrain.h"
 

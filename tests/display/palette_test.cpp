@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "display/palette.h"
-#include "platform/platform.h"
+#include "platform/dac.h"
 #include "platform/video.h"
 #include "support/engine.h"
 
@@ -42,7 +42,8 @@ protected:
 };
 
 TEST_F(PaletteTest, GraphicsModeLoadsTheBuiltInPalette) {
-    enterGraphics();
+    std::string reason;
+    ASSERT_TRUE(enterGraphics(reason)) << reason;
     EXPECT_EQ(dacEntry(0), (Rgb{0, 0, 0}));
     EXPECT_EQ(dacEntry(38), (Rgb{0, 0, 0}));
     EXPECT_EQ(dacEntry(39), (Rgb{2, 0, 0}));

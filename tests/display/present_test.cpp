@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "display/present.h"
 #include "support/engine.h"
 #include "timing/tick_clock.h"
@@ -10,10 +10,8 @@
 namespace zarno {
 namespace {
 
-class PresentTest : public ::testing::Test {
+class PresentTest : public test::VirtualEngine {
 protected:
-    void SetUp() override { test::startVirtualEngine(); }
-    void TearDown() override { test::stopVirtualEngine(); }
     static uint8_t px(int x, int y) { return FrameBuffer[y * 320 + x]; }
     static void fillPicture(uint8_t v) { std::memset(FrameBuffer, v, ScreenSize); }
 };

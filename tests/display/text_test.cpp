@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "effects/initial_state.h"
+#include "support/initial_state.h"
 #include "platform/font.h"
 
 namespace zarno {

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStart{"pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2,
                  "is not a usable pack"},
         BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour"},
-        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes none or gus"}));
+        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes ask, none or gus, not loud"}));
 
 TEST(Prompts, EndOfInputBeforeAnAnswerEndsCleanly) {
     const auto r = test::runProcess({Program, "--headless"}, "3");

@@ -1,9 +1,9 @@
 // The release at the end and at the error exits: memory, blocks, tick clock, in that order.
 #include <gtest/gtest.h>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "driver/lifecycle.h"
-#include "platform/platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "platform/timer.h"
 #include "store/extended_block.h"
 #include "timing/tick_clock.h"
@@ -14,7 +14,7 @@ namespace {
 class ReleaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::selectBackend({platform::Backend::Virtual, false});
+        platform::useVirtualPlatform();
         resetEngine();
         ExtendedHandle = allocExtended(320);
         ASSERT_NE(ExtendedHandle, 0xFFFF);

@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
+#include "core/random.h"
 #include "display/palette.h"
 #include "display/present.h"
 #include "display/text.h"
 #include "driver/acts.h"
 #include "driver/lifecycle.h"
+#include "driver/scene_loop.h"
 #include "effects/discs.h"
 #include "effects/landscape.h"
-#include "effects/random.h"
 #include "effects/terrain.h"
 #include "effects/zoom.h"
-#include "platform/platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "store/extended_block.h"
 #include "store/pack.h"
 #include "timing/tick_clock.h"
@@ -37,7 +38,7 @@ struct SceneStart {
 std::vector<SceneStart> Scenes;
 std::vector<uint8_t> FrameBrightness;  // the starburst brightness each frame was drawn in
 
-void recordFrame() { FrameBrightness.push_back(StarburstBrightness); }
+void recordFrame(const PresentedFrame&) { FrameBrightness.push_back(StarburstBrightness); }
 
 void recordScene(const char* name) {
     Scenes.push_back({name, PresentCount, packOffset(PackCursor), WindowOffset, ZoomFactor, RandomDraws});
@@ -46,7 +47,7 @@ void recordScene(const char* name) {
 class ShowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        platform::selectBackend({platform::Backend::Virtual, false});
+        platform::useVirtualPlatform();
         resetEngine();
         Scenes.clear();
         ExtendedHandle = allocExtended(320);
@@ -58,7 +59,8 @@ protected:
         ASSERT_EQ(loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase), 0);
         buildPrecomputedMaps();
         TerrainDraws = RandomDraws;
-        enterGraphics();
+        std::string reason;
+        ASSERT_TRUE(enterGraphics(reason)) << reason;
         setSceneObserver(recordScene);
         setPresentObserver(recordFrame);
         runOpeningAct();

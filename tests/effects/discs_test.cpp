@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/initial_state.h"
+#include "support/initial_state.h"
 #include "effects/starburst.h"
 
 namespace zarno {

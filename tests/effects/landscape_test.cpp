@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "effects/initial_state.h"
+#include "support/initial_state.h"
 #include "effects/terrain.h"
 
 namespace zarno {

@@ -3,7 +3,7 @@
 #include <set>
 #include <utility>
 
-#include "effects/initial_state.h"
+#include "support/initial_state.h"
 
 namespace zarno {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "effects/initial_state.h"
+#include "support/initial_state.h"
 
 namespace zarno {
 namespace {

@@ -11,10 +11,13 @@ namespace {
 RecordingKit Recording;
 platform::SoundModule Module;
 platform::SoundOptions Options;
+std::string LastError;
 
 int answer(const std::string& call, const std::string& name) {
     Recording.calls.push_back(call);
-    return std::count(Recording.failing.begin(), Recording.failing.end(), name) ? 1 : 0;
+    if (!std::count(Recording.failing.begin(), Recording.failing.end(), name)) return 0;
+    LastError = name + " was told to fail";
+    return 1;
 }
 
 std::string deviceName(platform::SoundDevice* d) { return d->name; }
@@ -58,7 +61,9 @@ platform::SoundPlayer Player = {"s3m",      playerInit, playerClose, loadModule,
 int startTimerService() { return answer("startTimerService", "startTimerService"); }
 int stopTimerService() { return answer("stopTimerService", "stopTimerService"); }
 
-const platform::SoundKit Kit = {Devices, 2, &Player, &Options, startTimerService, stopTimerService};
+const std::string& lastError() { return LastError; }
+
+const platform::SoundKit Kit = {Devices, 2, &Player, &Options, startTimerService, stopTimerService, lastError};
 
 void throwingExit() { throw SoundExit{}; }
 
@@ -66,6 +71,7 @@ void throwingExit() { throw SoundExit{}; }
 
 RecordedSound::RecordedSound() {
     Recording = RecordingKit{};
+    LastError.clear();
     Options = platform::SoundOptions{true, true, true, true};
     for (auto& d : Devices) d.port = 0, d.irq = 0, d.dma = 0;
     useSoundKit(&Kit);

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "platform/extended.h"
 #include "platform/file.h"
 #include "store/extended_block.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "platform/extended.h"
 #include "store/codec.h"
 #include "store/extended_block.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "platform/extended.h"
 #include "store/extended_block.h"
 #include "store/pack.h"

@@ -1,14 +1,20 @@
 #include "support/engine.h"
 
-#include "display/buffers.h"
+#include "core/buffers.h"
 #include "display/present.h"
 #include "platform/platform.h"
+#include "platform/virtual/virtual_platform.h"
 #include "timing/tick_clock.h"
 
 namespace zarno::test {
 
+namespace {
+// Every test program runs on the virtual platform unless a test picks another implementation.
+const bool VirtualPlatformFirst = (platform::useVirtualPlatform(), true);
+}  // namespace
+
 void startVirtualEngine() {
-    platform::selectBackend({platform::Backend::Virtual, false});
+    platform::useVirtualPlatform();
     platform::clearQuit();
     resetTickClock();
     resetBuffers();

@@ -156,6 +156,14 @@ TEST(PackTool, ColourPicturesTakeTheNearestPaletteEntry) {
     EXPECT_GE(got[2], 140) << "white is one of the light tints";
 }
 
+TEST(PackTool, HelpAndVersionGoToStandardOutput) {
+    const ProcessResult help = runProcess({Tool, "--help"}), version = runProcess({Tool, "-V"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: zarno2-pack build OUT", 0), 0u) << help.out;
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "zarno2-pack " ZARNO_VERSION "\n");
+}
+
 struct BadInput {
     const char* name;
     std::vector<std::string> args;  // "@" stands for the scratch directory

@@ -299,6 +299,14 @@ void extractPack(const std::vector<uint8_t>& pack, const std::string& dir) {
 int runPackTool(const std::vector<std::string>& args) {
     const char* usage =
         "usage: zarno2-pack build OUT [--from DIR] | info FILE | extract FILE DIR";
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << usage << "\nSee zarno2-pack(6).\n";
+        return 0;
+    }
+    if (args.size() == 1 && (args[0] == "--version" || args[0] == "-V")) {
+        std::cout << "zarno2-pack " ZARNO_VERSION "\n";
+        return 0;
+    }
     try {
         if (args.size() >= 2 && args[0] == "build" && (args.size() == 2 || (args.size() == 4 && args[2] == "--from"))) {
             const Sources sources = args.size() == 4 ? pngSources(args[3]) : artSources();

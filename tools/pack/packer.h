@@ -52,9 +52,9 @@ std::vector<std::string> describePack(const PackReport& report);
 // file whole or not at all.
 void extractPack(const std::vector<uint8_t>& pack, const std::string& dir);
 
-// The command line: build OUT [--from DIR] | info FILE | extract FILE DIR. Returns the exit code:
-// 0 done, 1 a pack that does not walk or an output that could not be written, 2 a bad command
-// line or input.
+// The command line: build OUT [--from DIR] | info FILE | extract FILE DIR, or --help, or
+// --version. Returns the exit code: 0 done, 1 a pack that does not walk or an output that could
+// not be written, 2 a bad command line or input.
 int runPackTool(const std::vector<std::string>& args);
 
 }  // namespace zarno::pack

@@ -1,0 +1,222 @@
+#include "driver/options.h"
+
+#include <algorithm>
+
+namespace zarno {
+
+namespace {
+
+std::string joinChoices(const std::vector<std::string>& choices, std::string_view last) {
+    std::string out;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0) out += i + 1 == choices.size() ? std::string(last) : std::string(", ");
+        out += choices[i];
+    }
+    return out;
+}
+
+Option toggle(std::string name, char shortName, bool ProgramOptions::*field, std::string help, Scope scope) {
+    return {name, shortName, "", std::move(help), scope,
+            [field](ProgramOptions& o, const std::string& value, std::string& why) {
+                if (value != "yes" && value != "no") {
+                    why = "takes yes or no, not " + value;
+                    return false;
+                }
+                o.*field = value == "yes";
+                return true;
+            },
+            [field](const ProgramOptions& o) { return std::string(o.*field ? "yes" : "no"); }};
+}
+
+Option text(std::string name, std::string valueName, std::string ShowOptions::*field, std::string help, Scope scope) {
+    return {name, 0, std::move(valueName), std::move(help), scope,
+            [field](ProgramOptions& o, const std::string& value, std::string&) {
+                o.*field = value;
+                return true;
+            },
+            [field](const ProgramOptions& o) { return o.*field; }};
+}
+
+Option choice(std::string name, std::vector<std::string> choices, std::string ShowOptions::*field, std::string help,
+              Scope scope) {
+    std::string valueName = choices.front();
+    for (size_t i = 1; i < choices.size(); ++i) valueName += "|" + choices[i];
+    return {name, 0, valueName, std::move(help), scope,
+            [field, choices](ProgramOptions& o, const std::string& value, std::string& why) {
+                if (std::find(choices.begin(), choices.end(), value) == choices.end()) {
+                    why = "takes " + joinChoices(choices, " or ") + ", not " + value;
+                    return false;
+                }
+                o.*field = value;
+                return true;
+            },
+            [field](const ProgramOptions& o) { return o.*field; }};
+}
+
+// Deviation: the original read no command line and no settings; these are desktop conveniences.
+std::vector<Option> buildTable() {
+    using S = ShowOptions;
+    using P = ProgramOptions;
+    return {
+        toggle("help", 'h', &P::help, "print this help and exit", Scope::CommandLine),
+        toggle("version", 'V', &P::version, "print the version and exit", Scope::CommandLine),
+        choice("sound", {"ask", "none", "gus"}, &S::sound,
+               "answer the sound questions: with music or silent", Scope::Setting),
+        toggle("fullscreen", 0, &S::fullscreen, "start in full screen (Alt+Enter toggles it)", Scope::Setting),
+        text("pack", "FILE", &S::pack, "play the show with another pack, checked first", Scope::Setting),
+        toggle("headless", 0, &S::headless, "no window: the show on the virtual clock",
+               Scope::CommandLine),
+        text("frame-log", "FILE", &S::frameLog, "a line per frame: number, ticks, hash, scene",
+             Scope::CommandLine),
+        text("frames", "DIR", &S::framesDir, "every frame as an indexed PNG in DIR", Scope::CommandLine),
+        text("record", "FILE.mp4", &S::record, "the show as a video with sound (needs ffmpeg)", Scope::CommandLine),
+        text("contact-sheet", "FILE.png", &S::contactSheet, "one frame from the middle of every scene",
+             Scope::CommandLine),
+        toggle("no-config", 0, &P::noConfig, "read no settings file", Scope::CommandLine),
+        toggle("print-config", 0, &P::printConfig, "print the settings in force and exit",
+               Scope::CommandLine),
+    };
+}
+
+const Option* findLong(std::string_view name) {
+    for (const Option& option : optionTable())
+        if (option.name == name) return &option;
+    return nullptr;
+}
+
+const Option* findShort(char name) {
+    for (const Option& option : optionTable())
+        if (option.shortName != 0 && option.shortName == name) return &option;
+    return nullptr;
+}
+
+std::string trimmed(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::string optionLabel(const Option& option) {
+    std::string label = option.shortName ? std::string("-") + option.shortName + ", " : "    ";
+    label += "--" + option.name;
+    if (!option.valueName.empty()) label += " " + option.valueName;
+    return label;
+}
+
+}  // namespace
+
+const std::vector<Option>& optionTable() {
+    static const std::vector<Option> table = buildTable();
+    return table;
+}
+
+std::string versionLine() { return "zarno2 " ZARNO_VERSION; }
+
+std::string helpText() {
+    std::string out =
+        "usage: zarno2 [OPTION]...\n"
+        "Plays the show in a window after the start-up lines and the sound questions.\n"
+        "The settings file $XDG_CONFIG_HOME/zarno2/zarno2.conf (else ~/.config/zarno2/)\n"
+        "is read first; the options override it. See zarno2(6).\n\n";
+    size_t width = 0;
+    for (const Option& option : optionTable()) width = std::max(width, optionLabel(option).size());
+    for (const Option& option : optionTable()) {
+        const std::string label = optionLabel(option);
+        out += "  " + label + std::string(width + 2 - label.size(), ' ') + option.help + "\n";
+    }
+    out +=
+        "\nIn the window: Esc ends the show, Alt+Enter toggles full screen.\n"
+        "At the sound questions: 1 to 5 answer them, Ctrl+C ends the program.\n";
+    return out;
+}
+
+bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const Option* option = nullptr;
+        std::string value;
+        bool hasValue = false;
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            const size_t equals = arg.find('=');
+            option = findLong(std::string_view(arg).substr(2, equals == std::string::npos ? std::string::npos : equals - 2));
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+                hasValue = true;
+            }
+        } else if (arg.size() == 2 && arg[0] == '-') {
+            option = findShort(arg[1]);
+        }
+        if (!option) {
+            error = "unknown option " + arg;
+            return false;
+        }
+        const std::string shown = "--" + option->name;
+        if (option->valueName.empty()) {
+            if (!hasValue) value = "yes";
+        } else if (!hasValue) {
+            if (i + 1 < args.size()) value = args[++i];
+        }
+        if (!option->valueName.empty() && value.empty()) {
+            error = shown + " needs a value";
+            return false;
+        }
+        std::string why;
+        if (!option->set(o, value, why)) {
+            error = shown + " " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool applySettings(const std::string& text, const std::string& fileName, ProgramOptions& o, std::string& error) {
+    const ProgramOptions defaults;
+    size_t lineNumber = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = trimmed(std::string_view(text).substr(start, end - start));
+        start = end + 1;
+        ++lineNumber;
+        if (line.empty() || line[0] == '#') continue;
+        const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
+        const size_t equals = line.find('=');
+        const std::string key = trimmed(std::string_view(line).substr(0, equals));
+        if (equals == std::string::npos || key.empty()) {
+            error = where + "not a key = value line";
+            return false;
+        }
+        const Option* option = findLong(key);
+        if (!option) {
+            error = where + "unknown key '" + key + "'";
+            return false;
+        }
+        if (option->scope != Scope::Setting) {
+            error = where + key + " is given on the command line only";
+            return false;
+        }
+        const std::string value = trimmed(std::string_view(line).substr(equals + 1));
+        std::string why;
+        if (!option->set(o, value.empty() ? option->get(defaults) : value, why)) {
+            error = where + key + " " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string settingsText(const ProgramOptions& o) {
+    std::string out;
+    for (const Option& option : optionTable()) {
+        if (option.scope != Scope::Setting) continue;
+        const std::string value = option.get(o);
+        out += option.name + (value.empty() ? " =" : " = " + value) + "\n";
+    }
+    return out;
+}
+
+void settleOptions(ProgramOptions& o) {
+    if (!o.record.empty() || !o.contactSheet.empty()) o.headless = true;
+}
+
+}  // namespace zarno

@@ -1,0 +1,33 @@
+// The audio output that follows the timer: at every interrupt it mixes exactly that tick's
+// share (65,536 / 1,193,182 s at the mixing rate) and hands it to a sink, so that sound and
+// picture stay together on any clock. The virtual platform uses it, and so may any platform
+// whose sound is not pulled by a device of its own.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/audio_output.h"
+
+namespace zarno::platform {
+
+// Where the mixed ticks go. open is called when the output opens, write with every tick's
+// samples (channels interleaved), close when it closes; a false open or close says why.
+struct TickAudioSink {
+    bool (*open)(uint32_t rate, int channels, std::string& why);
+    void (*write)(const int16_t* samples, size_t count);
+    bool (*close)(std::string& why);
+};
+
+// nullptr: the ticks are mixed and dropped. Set before the output opens.
+void setTickAudioSink(const TickAudioSink* sink);
+
+// The output's three calls, for an AudioService.
+int openTickOutput(uint32_t rate, int channels, Mixer mix, std::string& why);
+int closeTickOutput(std::string& why);
+void renderTick();
+
+// Audio frames due after ticks ticks at rate Hz.
+uint64_t framesAfterTicks(uint64_t ticks, uint32_t rate);
+
+}  // namespace zarno::platform

@@ -1,0 +1,132 @@
+// The option table as the command line, --help and the manual page show it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "driver/options.h"
+#include "support/process.h"
+
+namespace zarno {
+namespace {
+
+struct CommandLine {
+    const char* what;
+    std::vector<std::string> args;
+    std::string error;                                // "" when the line is taken
+    std::function<bool(const ProgramOptions&)> holds;  // what it gives, when taken
+};
+
+void PrintTo(const CommandLine& c, std::ostream* os) { *os << c.what; }
+
+class CommandLineForms : public ::testing::TestWithParam<CommandLine> {};
+
+TEST_P(CommandLineForms, AreTakenOrRefusedWithOneLine) {
+    const CommandLine& c = GetParam();
+    ProgramOptions o;
+    std::string error;
+    const bool taken = applyCommandLine(c.args, o, error);
+    settleOptions(o);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(taken, c.error.empty());
+    if (taken) {
+        EXPECT_TRUE(c.holds(o)) << settingsText(o);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineForms,
+    ::testing::Values(
+        CommandLine{"value after the option", {"--sound", "gus"}, "", [](auto& o) { return o.sound == "gus"; }},
+        CommandLine{"value after =", {"--sound=none"}, "", [](auto& o) { return o.sound == "none"; }},
+        CommandLine{"a value that starts with a dash", {"--pack", "-my.pak"}, "",
+                    [](auto& o) { return o.pack == "-my.pak"; }},
+        CommandLine{"switch", {"--fullscreen"}, "", [](auto& o) { return o.fullscreen; }},
+        CommandLine{"switch turned off again", {"--fullscreen", "--fullscreen=no"}, "",
+                    [](auto& o) { return !o.fullscreen; }},
+        CommandLine{"short option", {"-V"}, "", [](auto& o) { return o.version && !o.help; }},
+        CommandLine{"a recording runs on the virtual clock", {"--record", "a.mp4"}, "",
+                    [](auto& o) { return o.headless && o.record == "a.mp4"; }},
+        CommandLine{"nothing", {}, "", [](auto& o) { return o.sound == "ask" && !o.headless && !o.fullscreen; }},
+        CommandLine{"value missing at the end", {"--pack"}, "--pack needs a value", nullptr},
+        CommandLine{"empty value after =", {"--pack="}, "--pack needs a value", nullptr},
+        CommandLine{"empty value", {"--frames", ""}, "--frames needs a value", nullptr},
+        CommandLine{"choice out of range", {"--sound", "loud"}, "--sound takes ask, none or gus, not loud", nullptr},
+        CommandLine{"switch value", {"--headless=maybe"}, "--headless takes yes or no, not maybe", nullptr},
+        CommandLine{"unknown long option", {"--colour"}, "unknown option --colour", nullptr},
+        CommandLine{"unknown short option", {"-x"}, "unknown option -x", nullptr},
+        CommandLine{"a long option with one dash", {"-sound"}, "unknown option -sound", nullptr},
+        CommandLine{"a bare argument", {"show.mp4"}, "unknown option show.mp4", nullptr},
+        CommandLine{"a lone double dash", {"--"}, "unknown option --", nullptr}));
+
+// The long and short names of the options, as "--name" and "-x", in the lines of a listing.
+std::set<std::string> optionNames(const std::string& text) {
+    std::set<std::string> names;
+    static const std::regex name(R"((^|[\s",|\[(])(--[a-z][a-z-]*|-[A-Za-z])\b)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator(); ++it)
+        names.insert((*it)[2]);
+    return names;
+}
+
+// One section of the manual page, from ".SH NAME" to the next ".SH", with "\-" as "-".
+std::string manualSection(const std::string& page, const std::string& title) {
+    const size_t start = page.find(".SH " + title + "\n");
+    if (start == std::string::npos) return {};
+    const size_t end = page.find("\n.SH ", start + 1);
+    std::string section = page.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (size_t at = section.find("\\-"); at != std::string::npos; at = section.find("\\-", at))
+        section.replace(at, 2, "-");
+    return section;
+}
+
+// The tag lines of a section's .TP paragraphs: the options or keys it describes.
+std::string tagLines(const std::string& section) {
+    std::istringstream in(section);
+    std::string tags;
+    for (std::string line, previous; std::getline(in, line); previous = line)
+        if (previous == ".TP") tags += line + "\n";
+    return tags;
+}
+
+const std::string ManualPage = test::readFile(ZARNO_SOURCE_DIR "/packaging/zarno2.6.in");
+
+TEST(Manual, DescribesTheOptionsThatHelpLists) {
+    ASSERT_FALSE(ManualPage.empty());
+    std::string listed;
+    std::istringstream help(helpText());
+    for (std::string line; std::getline(help, line);) {
+        const size_t label = line.find_first_not_of(' ');
+        if (label >= 2 && label != std::string::npos && line[label] == '-')
+            listed += line.substr(0, line.find("  ", label)) + "\n";
+    }
+    const auto inHelp = optionNames(listed);
+    EXPECT_EQ(inHelp.size(), optionTable().size() + 2) << "every option and the two short names";
+    EXPECT_EQ(optionNames(tagLines(manualSection(ManualPage, "OPTIONS"))), inHelp);
+}
+
+TEST(Manual, DescribesEverySettingThatPrintConfigWrites) {
+    std::set<std::string> written, described;
+    std::istringstream settings(settingsText(ProgramOptions{}));
+    for (std::string line; std::getline(settings, line);) written.insert(line.substr(0, line.find(' ')));
+    std::istringstream tags(tagLines(manualSection(ManualPage, "SETTINGS")));
+    for (std::string line; std::getline(tags, line);) {
+        std::smatch key;
+        if (std::regex_match(line, key, std::regex(R"(\.BR ([a-z-]+) " = ".*)"))) described.insert(key[1]);
+    }
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(described, written);
+}
+
+TEST(Version, BothSpellingsPrintTheNameAndTheBuildsVersion) {
+    for (const char* option : {"--version", "-V"}) {
+        const auto r = test::runProcess({ZARNO_BUILD_DIR "/zarno2", option});
+        EXPECT_EQ(r.exitCode, 0) << option;
+        EXPECT_EQ(r.out, "zarno2 " ZARNO_VERSION "\n") << option;
+    }
+    EXPECT_TRUE(std::regex_match(ZARNO_VERSION, std::regex(R"(\d+\.\d+\.\d+)"))) << ZARNO_VERSION;
+}
+
+}  // namespace
+}  // namespace zarno

@@ -1,0 +1,83 @@
+#include "export/exports.h"
+#include "export/frame_log.h"
+#include "export/scratch.h"
+#include "platform/timer.h"
+#include "platform/virtual/virtual_platform.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace zarno::exports {
+namespace {
+
+using test::ScratchDir;
+
+TEST(Fnv1a, KnownValues) {
+    struct Case {
+        std::string text;
+        uint64_t hash;
+    };
+    for (const Case& c : {Case{"", 0xcbf29ce484222325ull}, Case{"a", 0xaf63dc4c8601ec8cull},
+                          Case{"foobar", 0x85944171f73967e8ull}}) {
+        EXPECT_EQ(fnv1a64(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size()), c.hash) << c.text;
+    }
+    std::vector<uint8_t> frame = test::patternFrame(0);
+    EXPECT_EQ(fnv1a64(frame.data(), frame.size()), 0xdd4fcb496e1dcca5ull);
+}
+
+TEST(FrameLog, SceneNamesBecomeSingleTokens) {
+    EXPECT_EQ(sceneToken("1.1 first picture"), "1.1_first_picture");
+    EXPECT_EQ(sceneToken("tab\there"), "tab_here");
+    EXPECT_EQ(sceneToken(""), "-");
+    EXPECT_EQ(frameLogLine(12, 65535, 0xabcULL, "a b", 54925), "12 65535 0000000000000abc a_b 54925");
+}
+
+bool neverWaiting() { return false; }
+
+TEST(FrameLog, OneWellFormedLinePerPresentedFrame) {
+    ScratchDir dir;
+    platform::useVirtualPlatform();
+    platform::startTimer();
+    std::string error;
+    ASSERT_TRUE(openSinks(test::only(test::Sink::FrameLog, dir / "frames.log"), error)) << error;
+    auto dac = test::rampDac();
+    std::vector<std::vector<uint8_t>> frames = {test::patternFrame(0), test::patternFrame(1), test::patternFrame(0)};
+    markScene("1.1 first picture");
+    framePresented(frames[0].data(), dac.data(), 6);
+    platform::waitForTick(neverWaiting);
+    framePresented(frames[1].data(), dac.data(), 12);
+    markScene("1.2 second");
+    platform::waitForTick(neverWaiting);
+    framePresented(frames[2].data(), dac.data(), 0);
+    ASSERT_TRUE(closeSinks(error)) << error;
+    platform::stopTimer();
+
+    std::vector<std::string> lines = test::fileLines(dir / "frames.log");
+    ASSERT_EQ(lines.size(), 3u);
+    const std::regex shape("([0-9]+) ([0-9]+) ([0-9a-f]{16}) ([^ ]+) ([0-9]+)");
+    const char* expected[3][5] = {{"1", "6", "dd4fcb496e1dcca5", "1.1_first_picture", "0"},
+                                  {"2", "12", "", "1.1_first_picture", "54925"},
+                                  {"3", "0", "dd4fcb496e1dcca5", "1.2_second", "109850"}};
+    for (int i = 0; i < 3; ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, shape)) << lines[i];
+        for (int column = 0; column < 5; ++column)
+            if (*expected[i][column]) {
+                EXPECT_EQ(match[column + 1], expected[i][column]) << lines[i];
+            }
+        if (i == 1) {
+            EXPECT_NE(match[3], "dd4fcb496e1dcca5");
+        }
+    }
+}
+
+TEST(FrameLog, UnwritableLogIsOneLine) {
+    ScratchDir dir;
+    std::string error;
+    EXPECT_FALSE(openSinks(test::only(test::Sink::FrameLog, dir / "missing/frames.log"), error));
+    EXPECT_NE(error.find("frame log"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zarno::exports

@@ -1,0 +1,52 @@
+#include "export/exports.h"
+#include "export/png_read.h"
+#include "export/png_writer.h"
+#include "export/scratch.h"
+#include "platform/dac.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+namespace zarno::exports {
+namespace {
+
+using test::ScratchDir;
+
+TEST(PngFrames, EveryFrameRoundTripsAsAnIndexedPicture) {
+    ScratchDir dir;
+    std::string framesDir = dir / "new/frames";
+    std::string error;
+    ASSERT_TRUE(openSinks(test::only(test::Sink::Frames, framesDir), error)) << error;
+    auto dac = test::rampDac();
+    std::vector<std::vector<uint8_t>> frames = {test::patternFrame(0), test::patternFrame(3)};
+    for (const auto& frame : frames) framePresented(frame.data(), dac.data(), 0);
+    ASSERT_TRUE(closeSinks(error)) << error;
+
+    std::array<uint8_t, 768> palette = platform::dacTo8Bit(dac.data());
+    for (int i = 0; i < 2; ++i) {
+        std::string name = framesDir + (i == 0 ? "/00001.png" : "/00002.png");
+        test::ReadPng png = test::readPng(name);
+        ASSERT_TRUE(png.ok) << name;
+        EXPECT_EQ(png.width, 320);
+        EXPECT_EQ(png.height, 200);
+        EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+        EXPECT_EQ(png.bitDepth, 8);
+        EXPECT_EQ(png.palette, std::vector<uint8_t>(palette.begin(), palette.end()));
+        EXPECT_EQ(png.pixels, frames[i]);
+    }
+    EXPECT_FALSE(std::filesystem::exists(framesDir + "/00003.png"));
+}
+
+TEST(PngFrames, FrameDirectoryThatCannotBeMadeIsOneLine) {
+    ScratchDir dir;
+    { std::ofstream(dir / "plain") << "x"; }
+    for (const std::string& bad : {dir / "plain", dir / "plain/sub"}) {
+        std::string error;
+        EXPECT_FALSE(openSinks(test::only(test::Sink::Frames, bad), error)) << bad;
+        EXPECT_NE(error.find("frame directory " + bad), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace zarno::exports

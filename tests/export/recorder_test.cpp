@@ -1,0 +1,173 @@
+#include "export/exports.h"
+#include "export/process.h"
+#include "export/recorder.h"
+#include "export/scratch.h"
+#include "platform/tick_audio.h"
+#include "platform/timer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace zarno::exports {
+namespace {
+
+using test::ScratchDir;
+
+struct EncoderOverride {
+    explicit EncoderOverride(const std::string& program) { setEncoderProgram(program); }
+    ~EncoderOverride() { setEncoderProgram(""); }
+};
+
+bool oneLine(const std::string& text) { return !text.empty() && text.find('\n') == std::string::npos; }
+
+TEST(Recorder, RefusesBeforeTheShowWhatCannotWork) {
+    ScratchDir dir;
+    struct Case {
+        std::string program;
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"zarno2-no-such-encoder", dir / "show.mp4",
+         "zarno2-no-such-encoder not found: install it (apt-get install ffmpeg) to record a video"},
+        {(dir.path / "absent").string(), dir / "show.mp4", "absent not found: install it"},
+        {"", dir / "show.avi", "the name must end in .mp4, .mkv or .mov"},
+        {"", dir / "no/such/dir/show.mp4", "no/such/dir: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        EncoderOverride encoder(c.program);
+        std::string error;
+        EXPECT_FALSE(openSinks(test::only(test::Sink::Record, c.file), error)) << c.file;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(oneLine(error)) << error;
+        EXPECT_FALSE(recordingActive());
+        EXPECT_EQ(recordingDirectory(), "");
+    }
+}
+
+TEST(Recorder, EncoderThatFailsIsReportedOnceAndCleanedUp) {
+    ScratchDir dir;
+    EncoderOverride encoder("/bin/false");
+    std::string error;
+    ASSERT_TRUE(openSinks(test::only(test::Sink::Record, dir / "show.mp4"), error)) << error;
+    EXPECT_TRUE(recordingActive());
+    std::string tempDir = recordingDirectory();
+    EXPECT_TRUE(std::filesystem::is_directory(tempDir));
+    auto dac = test::rampDac();
+    auto frame = test::patternFrame(0);
+    for (int i = 0; i < 3; ++i) framePresented(frame.data(), dac.data(), 0);
+    EXPECT_FALSE(closeSinks(error));
+    EXPECT_NE(error.find("the video encode failed: /bin/false stopped reading frames (exit status 1)"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(oneLine(error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(tempDir));
+    EXPECT_FALSE(std::filesystem::exists(dir / "show.mp4"));
+    EXPECT_FALSE(recordingActive());
+    EXPECT_EQ(recordingDirectory(), "");
+}
+
+// A stand-in encoder: swallows the frames, then fails the second step with a message.
+std::string writeFailingMuxer(const ScratchDir& dir) {
+    std::string script = dir / "fake-ffmpeg";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "for a in \"$@\"; do [ \"$a\" = pipe:0 ] && exec cat >/dev/null; done\n"
+                             "echo first line >&2\necho cannot mux here >&2\nexit 3\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+}
+
+TEST(Recorder, FailedMuxIsReportedWithTheEncodersLastWords) {
+    ScratchDir dir;
+    EncoderOverride encoder(writeFailingMuxer(dir));
+    std::string error;
+    ASSERT_TRUE(openSinks(test::only(test::Sink::Record, dir / "show.mkv"), error)) << error;
+    std::string tempDir = recordingDirectory();
+    auto dac = test::rampDac();
+    auto frame = test::patternFrame(0);
+    for (int i = 0; i < 3; ++i) framePresented(frame.data(), dac.data(), 0);
+    EXPECT_FALSE(closeSinks(error));
+    EXPECT_NE(error.find("could not write " + (dir / "show.mkv") + " (exit status 3): cannot mux here"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(oneLine(error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(tempDir));
+}
+
+struct Probe {
+    std::string codecs, width, height, rate, frames;
+};
+
+// ffprobe's compact report of the streams, one "key=value" per field.
+Probe probe(const std::string& file, const ScratchDir& dir) {
+    std::string report = dir / (std::filesystem::path(file).filename().string() + ".probe"), error;
+    int status = runChild({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                             "stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames",
+                             "-of", "default=nw=1", file},
+                            report, error);
+    EXPECT_EQ(status, 0) << error << test::fileText(report);
+    Probe result;
+    for (const std::string& line : test::fileLines(report)) {
+        auto equals = line.find('=');
+        std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+        if (key == "codec_name") result.codecs += (result.codecs.empty() ? "" : ",") + value;
+        if (key == "width" && value != "N/A") result.width = value;
+        if (key == "height" && value != "N/A") result.height = value;
+        if (key == "r_frame_rate" && value != "0/0") result.rate = value;
+        if (key == "nb_read_frames" && result.frames.empty()) result.frames = value;
+    }
+    return result;
+}
+
+// The tick audio output, as the sound kit drives it on the virtual clock, with silence to mix.
+void renderSilentTicks(int ticks) {
+    std::string why;
+    const platform::Mixer silence = [](int16_t* samples, size_t frames) { std::fill(samples, samples + 2 * frames, 0); };
+    ASSERT_EQ(platform::openTickOutput(44100, 2, silence, why), 0) << why;
+    for (int i = 0; i < ticks; ++i) {
+        platform::callTimerHandler();
+        platform::renderTick();
+    }
+    ASSERT_EQ(platform::closeTickOutput(why), 0) << why;
+}
+
+void recordShortShow(const std::string& file, bool withAudio) {
+    std::string error;
+    ASSERT_TRUE(openSinks(test::only(test::Sink::Record, file), error)) << error;
+    auto dac = test::rampDac();
+    for (int i = 0; i < 5; ++i) framePresented(test::patternFrame(i * 40).data(), dac.data(), 0);
+    if (withAudio) renderSilentTicks(5);
+    ASSERT_TRUE(closeSinks(error)) << error;
+}
+
+TEST(Recorder, ShortShowBecomesAFullHdVideoAtTheTickRate) {
+    if (!programExists("ffmpeg") || !programExists("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+    ScratchDir dir;
+    struct Case {
+        std::string name;
+        bool audio;
+        std::string codecs;
+        std::string rate;
+    };
+    const Case cases[] = {{"silent.mp4", false, "h264", "596591/32768"},
+                          {"sound.mp4", true, "h264,aac", "596591/32768"},
+                          {"sound.mkv", true, "h264,aac", ""}};
+    for (const Case& c : cases) {
+        recordShortShow(dir / c.name, c.audio);
+        Probe result = probe(dir / c.name, dir);
+        EXPECT_EQ(result.codecs, c.codecs) << c.name;
+        EXPECT_EQ(result.width, "1440") << c.name;
+        EXPECT_EQ(result.height, "1080") << c.name;
+        EXPECT_EQ(result.frames, "5") << c.name;
+        int num = 0, den = 1;
+        std::sscanf(result.rate.c_str(), "%d/%d", &num, &den);
+        EXPECT_NEAR(static_cast<double>(num) / den, 1193182.0 / 65536.0, 0.001) << c.name << " " << result.rate;
+        if (!c.rate.empty()) {
+            EXPECT_EQ(result.rate, c.rate) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zarno::exports
