@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/sound_kit.h"
+#include "support/scratch_dir.h"
 #include "support/spawn.h"
 
 namespace zarno {
@@ -35,7 +36,7 @@ bool hasLine(const std::string& text, const std::string& start) {
 
 struct Refusal {
     const char* name;
-    void (*prepare)(const test::TempDir& dir);  // the fixture, in the run's directory
+    void (*prepare)(const test::ScratchDirectory& dir);  // the fixture, in the run's directory
     std::vector<std::string> args;              // "@name" is that name in the run's directory
     std::vector<std::string> unsetEnv;
     long long dataLimit;
@@ -46,7 +47,7 @@ struct Refusal {
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
-std::string expand(const std::string& text, const test::TempDir& dir) {
+std::string expand(const std::string& text, const test::ScratchDirectory& dir) {
     std::string out;
     for (char c : text) out += c == '@' ? dir.path.string() + "/" : std::string(1, c);
     return out;
@@ -57,7 +58,7 @@ class RefusalTest : public ::testing::TestWithParam<Refusal> {};
 TEST_P(RefusalTest, EndsAtOnceWithOneClearLine) {
     const Refusal& c = GetParam();
     if (c.dataLimit > 0 && test::underSanitizer()) GTEST_SKIP() << "the sanitizer cannot start under a data limit";
-    test::TempDir dir;
+    test::ScratchDirectory dir;
     fs::create_directory(dir.path / "tmp");
     c.prepare(dir);
     test::Launch run;
@@ -81,13 +82,13 @@ TEST_P(RefusalTest, EndsAtOnceWithOneClearLine) {
     EXPECT_TRUE(test::entries(dir.path / "tmp").empty()) << "left in the temp directory";
 }
 
-void nothing(const test::TempDir&) {}
-void fifoPack(const test::TempDir& d) { mkfifo((d / "fifo.pak").c_str(), 0644); }
-void directoryPack(const test::TempDir& d) { fs::create_directory(d.path / "dir.pak"); }
-void shortPack(const test::TempDir& d) { std::ofstream(d / "short.pak", std::ios::binary) << std::string(100, 'x'); }
-void fifoModule(const test::TempDir& d) { mkfifo((d / "zarno2.s3m").c_str(), 0644); }
-void hugeModule(const test::TempDir& d) { paddedModule(d / "zarno2.s3m", platform::LargestModuleBytes + 1); }
-void bigModule(const test::TempDir& d) { paddedModule(d / "zarno2.s3m", 20 << 20); }
+void nothing(const test::ScratchDirectory&) {}
+void fifoPack(const test::ScratchDirectory& d) { mkfifo((d / "fifo.pak").c_str(), 0644); }
+void directoryPack(const test::ScratchDirectory& d) { fs::create_directory(d.path / "dir.pak"); }
+void shortPack(const test::ScratchDirectory& d) { std::ofstream(d / "short.pak", std::ios::binary) << std::string(100, 'x'); }
+void fifoModule(const test::ScratchDirectory& d) { mkfifo((d / "zarno2.s3m").c_str(), 0644); }
+void hugeModule(const test::ScratchDirectory& d) { paddedModule(d / "zarno2.s3m", platform::LargestModuleBytes + 1); }
+void bigModule(const test::ScratchDirectory& d) { paddedModule(d / "zarno2.s3m", 20 << 20); }
 
 const std::vector<std::string> Headless = {"--headless", "--sound", "none"};
 

@@ -16,6 +16,7 @@
 #include "store/extended_block.h"
 #include "store/store_fixture.h"
 #include "support/process.h"
+#include "support/scratch_dir.h"
 #include "support/spawn.h"
 
 namespace zarno::test {
@@ -172,7 +173,7 @@ TEST(MemoryUnit, OpenForReadingKeepsTheHandleWhenRefused) {
 
 // Only a regular file opens, at once and whatever it is; the reason is kept for the message.
 TEST(MemoryUnit, OpenForReadingRefusesAtOnceWhatIsNoRegularFile) {
-    TempDir dir;
+    ScratchDirectory dir;
     mkfifo((dir / "fifo").c_str(), 0644);
     struct Case {
         std::string path, reason;
@@ -188,7 +189,7 @@ TEST(MemoryUnit, OpenForReadingRefusesAtOnceWhatIsNoRegularFile) {
 
 // A read that meets the end of the file before the count is a failed read, not a short one.
 TEST(MemoryUnit, AReadThatEndsEarlyIsAFailedRead) {
-    TempDir dir;
+    ScratchDirectory dir;
     std::ofstream(dir / "ten", std::ios::binary) << "0123456789";
     int file = -1;
     ASSERT_EQ(openForReading(dir / "ten", file), 0);

@@ -163,17 +163,6 @@ bool underSanitizer() {
 #endif
 }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarno2-scratch-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
 std::vector<std::string> entries(const std::filesystem::path& directory) {
     std::vector<std::string> names;
     std::error_code error;

@@ -39,16 +39,6 @@ Outcome launch(const std::vector<std::string>& args);
 // True when the tests are built with AddressSanitizer, which cannot start under a data limit.
 bool underSanitizer();
 
-// A new empty directory in the temp directory, removed with everything in it when it goes.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
 // The names in a directory, sorted (for "nothing new was left here").
 std::vector<std::string> entries(const std::filesystem::path& directory);
 

@@ -10,6 +10,7 @@
 
 #include "pack/png_io.h"
 #include "support/process.h"
+#include "support/scratch_dir.h"
 #include "support/spawn.h"
 
 namespace zarno::test {
@@ -37,7 +38,7 @@ struct FailedWrite {
 
 void PrintTo(const FailedWrite& c, std::ostream* os) { *os << c.name; }
 
-std::string expand(std::string text, const TempDir& dir) {
+std::string expand(std::string text, const ScratchDirectory& dir) {
     for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, dir.path.string() + "/");
     return text;
 }
@@ -46,7 +47,7 @@ class PackToolFailedWrite : public ::testing::TestWithParam<FailedWrite> {};
 
 TEST_P(PackToolFailedWrite, KeepsTheOldFileAndLeavesNothingBeside) {
     const FailedWrite& c = GetParam();
-    TempDir dir;
+    ScratchDirectory dir;
     // What a failed run must leave exactly as it found: an old pack, old pictures, a directory.
     std::ofstream(dir / "old.pak", std::ios::binary) << "an old pack of some other show";
     fs::create_directories(dir.path / "art");

@@ -11,6 +11,7 @@
 
 #include "display/palette.h"
 #include "pack/png_io.h"
+#include "support/scratch_dir.h"
 #include "support/spawn.h"
 
 namespace zarno::test {
@@ -90,7 +91,7 @@ class PngSourceTest : public ::testing::TestWithParam<Source> {};
 
 TEST_P(PngSourceTest, EveryPixelTakesTheNearestEntryToItsOwnColour) {
     const Source& c = GetParam();
-    TempDir dir;
+    ScratchDirectory dir;
     writePng(dir / "in.png", 4, 1, c.spec);
     const pack::SourcePicture got = pack::readPalettePng(dir / "in.png", 4, 1);
     ASSERT_EQ(got.indices.size(), 4u);
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngSources, AnIndexBeyondThePicturesPaletteIsRefused) {
-    TempDir dir;
+    ScratchDirectory dir;
     writePng(dir / "in.png", 4, 1, {PNG_COLOR_TYPE_PALETTE, 8, {Black, White}, {0, 1, 5, 0}});
     try {
         pack::readPalettePng(dir / "in.png", 4, 1);
@@ -152,7 +153,7 @@ std::string reportLine(const std::string& out, const std::string& name) {
 // taken out again: the square is light, and the report counts exactly the pixels whose colour the
 // pack does not show as the file gave it.
 TEST(PngSources, APalettePictureBuildsInItsOwnColoursAndTheReportCountsWhatChanged) {
-    TempDir dir;
+    ScratchDirectory dir;
     ASSERT_EQ(launch({Tool, "extract", Pack, dir / "art"}).exitCode, 0);
     PngSpec square{PNG_COLOR_TYPE_PALETTE, 8, {Black, White}, std::vector<uint16_t>(160 * 100, 0)};
     for (int y = 10; y < 30; ++y)
