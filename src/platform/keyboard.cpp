@@ -109,6 +109,8 @@ void enterRawMode() {
 // One byte, or -1 at the end of the input; waitMs >= 0 gives up (with -2) after that long.
 int readByte(int waitMs) {
     for (;;) {
+        // A request that came before the read began would not interrupt it.
+        if (quitRequested()) return -1;
         if (waitMs >= 0) {
             pollfd in{STDIN_FILENO, POLLIN, 0};
             if (poll(&in, 1, waitMs) <= 0) return -2;

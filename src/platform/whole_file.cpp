@@ -1,8 +1,8 @@
 #include "platform/whole_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,25 +13,29 @@ namespace zarno::platform {
 
 namespace {
 
-// The temporaries a signal handler must be able to remove, kept where it can read them
-// without taking a lock or allocating: a path is complete before its slot is marked used.
-constexpr int Slots = 8;
+// The temporaries that the way out of the process (a signal handler among them) must be able
+// to remove, kept where it can read them without a lock or an allocation. A slot is claimed,
+// then its path written, then marked ready; only ready slots are removed.
+constexpr int Slots = 16;
+enum SlotState { Free, Claimed, Ready };
 char SlotPath[Slots][PATH_MAX];
-volatile sig_atomic_t SlotUsed[Slots] = {};
+std::atomic<int> SlotStates[Slots] = {};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 int takeSlot(const std::string& path) {
     if (path.size() >= PATH_MAX) return -1;
     for (int i = 0; i < Slots; ++i) {
-        if (SlotUsed[i]) continue;
+        int expected = Free;
+        if (!SlotStates[i].compare_exchange_strong(expected, Claimed)) continue;
         std::memcpy(SlotPath[i], path.c_str(), path.size() + 1);
-        SlotUsed[i] = 1;
+        SlotStates[i].store(Ready);
         return i;
     }
-    return -1;  // more at once than the table holds: still whole, only not removed on a signal
+    return -1;  // more at once than the table holds: still whole, only not removed at the end
 }
 
 void freeSlot(int& slot) {
-    if (slot >= 0) SlotUsed[slot] = 0;
+    if (slot >= 0) SlotStates[slot].store(Free);
     slot = -1;
 }
 
@@ -52,6 +56,64 @@ std::string directoryOf(const std::string& target) {
 }
 
 }  // namespace
+
+bool writableDirectory(const std::string& directory, std::string& reason) {
+    struct stat info {};
+    int failure = 0;
+    if (::stat(directory.c_str(), &info) != 0)
+        failure = errno;
+    else if (!S_ISDIR(info.st_mode))
+        failure = ENOTDIR;
+    else if (::access(directory.c_str(), W_OK | X_OK) != 0)
+        failure = errno;
+    if (failure == 0) return true;
+    reason = directory + ": " + std::strerror(failure);
+    return false;
+}
+
+bool checkOutputTarget(const std::string& target, std::string& reason) {
+    const std::string directory = directoryOf(target);
+    if (!writableDirectory(directory, reason)) return false;
+    const std::string name = std::filesystem::path(target).filename().string();
+    const long longest = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    if (name.empty() || name == "." || name == "..") {
+        reason = target + ": not a file name";
+        return false;
+    }
+    if ((longest > 0 && name.size() > size_t(longest)) || target.size() >= PATH_MAX) {
+        reason = target + ": " + std::strerror(ENAMETOOLONG);
+        return false;
+    }
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0) {
+        if (errno == ENOENT) return true;
+        reason = target + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        reason = target + ": is a directory";
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = target + ": not a regular file";
+        return false;
+    }
+    // The rename could replace a file its owner made read-only; that is refused as a write is.
+    if (::access(target.c_str(), W_OK) != 0) {
+        reason = target + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool checkOutputDirectory(const std::string& directory, std::string& reason) {
+    std::filesystem::path at = std::filesystem::absolute(directory);
+    std::error_code ignored;
+    while (!std::filesystem::exists(at, ignored) && at.has_relative_path()) at = at.parent_path();
+    if (writableDirectory(at.string(), reason)) return true;
+    if (at != std::filesystem::absolute(directory)) reason = directory + ": cannot be made: " + reason;
+    return false;
+}
 
 bool WholeFile::open(const std::string& target, std::string& error) {
     discard();
@@ -122,7 +184,7 @@ void WholeFile::discard() {
 
 void removeUnfinishedFiles() {
     for (int i = 0; i < Slots; ++i)
-        if (SlotUsed[i]) ::unlink(SlotPath[i]);
+        if (SlotStates[i].load() == Ready) ::unlink(SlotPath[i]);
 }
 
 }  // namespace zarno::platform

@@ -22,6 +22,8 @@ public:
     bool write(const void* data, size_t size);
     // Why a write failed ("No space left on device"); empty while none has.
     std::string writeFailure() const;
+    // The temporary's name, for a writer of its own (an encoder) that writes it by name.
+    const std::string& temporaryPath() const { return temporary_; }
     // Writes out, closes and renames over the target. False with the reason, temporary removed.
     bool commit(std::string& error);
     // Drops what was written; the target stays as it was.
@@ -33,6 +35,16 @@ private:
     int failure_ = 0;  // errno of the first failed write
     int slot_ = -1;
 };
+
+// Whether target can be written as a whole file: its directory exists and takes new files, the
+// name fits the file system, and a file already there is a regular file that may be replaced.
+// False with the reason, which names the path at fault.
+bool checkOutputTarget(const std::string& target, std::string& reason);
+// Whether directory exists and takes new files; false with the reason.
+bool writableDirectory(const std::string& directory, std::string& reason);
+// Whether files can be written in directory: it is one and takes new files, or it can be made
+// under the nearest directory that exists.
+bool checkOutputDirectory(const std::string& directory, std::string& reason);
 
 // Removes every temporary that is neither committed nor discarded. Async-signal-safe, for the
 // handlers of the signals that end the program.
