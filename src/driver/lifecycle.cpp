@@ -44,12 +44,17 @@ void* ModuleHandle = nullptr;
 // finished is a failure the caller must see: that run ends with 1 after the farewell.
 int SinkFailureCode = 0;
 
-[[noreturn]] void failStartup(int code) { platform::endProcess(code); }
+// Every way out before the show: nothing was shown, so no output is kept; whatever was there
+// before stays as it was.
+[[noreturn]] void failStartup(int code) {
+    exports::abandonSinks();
+    platform::endProcess(code);
+}
 
 // The sound layer's way out once it has said "GUS Error" and undone its own steps.
 [[noreturn]] void endAfterSoundFailure() {
     releaseResources();
-    platform::endProcess(0);
+    failStartup(0);
 }
 
 // The exports see every frame and every scene as the screen does.
@@ -160,8 +165,7 @@ void runShow() {
 int stopWithoutWindow(const std::string& reason) {
     stopMusic(ModuleHandle);
     stopSound();
-    std::string ignored;
-    exports::closeSinks(ignored);
+    exports::abandonSinks();
     releaseResources();
     enterTextMode();
     std::fprintf(stderr, "zarno2: cannot open the window: %s\n", reason.c_str());
@@ -175,7 +179,9 @@ int runProgram(const ShowOptions& options) {
     if (options.sound != "ask") setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
     exports::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet};
     std::string sinkError;
-    if (!exports::openSinks(sinks, sinkError)) {
+    // Deviation: every output is checked before anything starts, and opened only once the pack
+    // and the answers are there, so that no refusal leaves an output behind.
+    if (!exports::checkSinks(sinks, sinkError)) {
         std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
         return 2;
     }
@@ -191,6 +197,11 @@ int runProgram(const ShowOptions& options) {
         if (!chooseSoundSetup()) {
             releaseResources();
             failStartup(0);
+        }
+        if (!exports::openSinks(sinks, sinkError)) {
+            releaseResources();
+            std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
+            failStartup(2);
         }
         startSound();
         buildPrecomputedMaps();
@@ -210,7 +221,12 @@ int runProgram(const ShowOptions& options) {
 
     stopMusic(ModuleHandle);
     stopSound();
-    if (!exports::closeSinks(sinkError)) SinkFailureCode = 1;
+    // A hang-up or Ctrl+\ keeps nothing; the end of the show, or Ctrl+C or SIGTERM during it,
+    // finishes every output with what was shown.
+    if (platform::abandoningSignal() != 0)
+        exports::abandonSinks();
+    else if (!exports::closeSinks(sinkError))
+        SinkFailureCode = 1;
     releaseResources();
     enterTextMode();
     platform::writeDollarText(FarewellLine);
