@@ -49,6 +49,7 @@ test-asan: deps
 
 bench: build
 	$(BUILD)/zarno2_bench
+	bash bench/show_speed.sh $(BUILD)
 
 # Debian's compiler and linker flags, hardening included; the install strips the programs.
 package: deps

@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "core/buffers.h"
+#include "core/random.h"
 #include "display/film_look.h"
 #include "effects/discs.h"
 #include "effects/landscape.h"
-#include "core/random.h"
 #include "effects/starburst.h"
 #include "effects/terrain.h"
 #include "effects/zoom.h"

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "show.h"
+
 #include "core/buffers.h"
+#include "display/blur.h"
 #include "display/palette.h"
 #include "display/present.h"
 #include "display/text.h"
@@ -24,6 +27,29 @@ void startVirtual() {
     installTickClock();
 }
 
+}  // namespace
+
+bool runHeadlessShow() {
+    startVirtual();
+    ExtendedHandle = allocExtended(320);
+    PackBase = PackStart = lockExtended(ExtendedHandle);
+    if (openForReading(ZARNO_BUILD_DIR "/zarno2.pak", PackFileHandle) != 0 ||
+        loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase) != 0)
+        return false;
+    expandFont();
+    buildPrecomputedMaps();
+    std::string reason;
+    if (!enterGraphics(reason)) return false;
+    runOpeningAct();
+    runMiddleAct();
+    runClosingAct();
+    removeTickClock();
+    freeExtended(ExtendedHandle);
+    return true;
+}
+
+namespace {
+
 void BM_PresentFrame(benchmark::State& state) {
     startVirtual();
     for (int i = 0; i < ScreenSize; ++i) FrameBuffer[i] = static_cast<uint8_t>(i * 7);
@@ -36,29 +62,26 @@ void BM_PresentFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentFrame);
 
-void BM_WholeShow(benchmark::State& state) {
-    for (auto _ : state) {
-        startVirtual();
-        ExtendedHandle = allocExtended(320);
-        PackBase = PackStart = lockExtended(ExtendedHandle);
-        if (openForReading(ZARNO_BUILD_DIR "/zarno2.pak", PackFileHandle) != 0 ||
-            loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase) != 0) {
+void BM_WholeShow(benchmark::State& state, BlurVariant variant) {
+    selectBlurVariant(variant);
+    for (auto _ : state)
+        if (!runHeadlessShow()) {
             state.SkipWithError("no pack in the build directory");
-            return;
+            break;
         }
-        expandFont();
-        buildPrecomputedMaps();
-        std::string reason;
-        enterGraphics(reason);
-        runOpeningAct();
-        runMiddleAct();
-        runClosingAct();
-        removeTickClock();
-        freeExtended(ExtendedHandle);
-    }
     state.counters["frames"] = PresentCount;
+    selectBlurVariant(fastestBlurVariant());
 }
-BENCHMARK(BM_WholeShow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole show with each blur the processor runs.
+const bool WholeShowRegistered = [] {
+    for (BlurVariant v : AllBlurVariants)
+        if (blurVariantAvailable(v))
+            benchmark::RegisterBenchmark((std::string("BM_WholeShow/") + blurVariantName(v)).c_str(), BM_WholeShow, v)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+    return true;
+}();
 
 }  // namespace
 }  // namespace zarno

@@ -38,11 +38,11 @@ void BM_ShowWalkDecode(benchmark::State& state) {
     }
     for (auto _ : state) {
         PackCursor = PackStart;
-        PictureLength = 9257;
+        PictureLength = uint16_t(PackLayout[OpeningPicture].packed);
         decodePicture();
-        PackCursor = PackStart + 9257;
+        PackCursor = PackStart + PackLayout[ScrollPicture].offset;
         decodeScrollPicture();
-        decodeAnimation(PackStart + 33992);
+        decodeAnimation(PackStart + PackLayout[FirstAnimation].offset);
         decodeWidePicture();
         decodeAnimation(PackCursor);
         for (uint16_t length : VerseLengths) {

@@ -6,24 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/buffers.h"
-#include "platform/extended.h"
+#include "fuzz_block.h"
 #include "store/codec.h"
 #include "store/pack.h"
 
-namespace {
-
-uint32_t setUp() {
-    zarno::resetBuffers();
-    const uint16_t handle = zarno::platform::xmsAllocate(320);
-    return zarno::platform::xmsLock(handle);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zarno;
-    static const uint32_t start = setUp();
+    static const uint32_t start = fuzz::lockedBlock();
     std::vector<uint8_t> pack(data, data + (size < PackSize ? size : PackSize));
     pack.resize(PackSize, 0);
     platform::writeBytes(start, pack.data(), PackSize);
@@ -36,20 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The walk of the show, as the driver and the player make it.
     PackCursor = PackBase = start;
-    PictureLength = 9257;
+    PictureLength = uint16_t(PackLayout[OpeningPicture].packed);
     decodePicture();
-    PackBase += 9257;
-    PackCursor = PackBase;
+    PackBase = PackCursor = start + PackLayout[ScrollPicture].offset;
     decodeScrollPicture();
-    PackBase += 24735;
-    for (uint32_t animation : {PackBase, start + 124183}) {
+    PackBase = start + PackLayout[FirstAnimation].offset;
+    for (uint32_t animation : {PackBase, start + PackLayout[SecondAnimation].offset}) {
         PackCursor = animation + 1;
         const uint8_t deltas = platform::readByte(animation);
         decodeFirstFrame();
         for (int k = 0; k < deltas; ++k) decodeDeltaFrame();
         if (animation == PackBase) decodeWidePicture();
     }
-    if (PackCursor - start != 250153) std::abort();
+    if (PackCursor - start != PackLayout[VersePicture1].offset) std::abort();
     for (uint16_t length : VerseLengths) {
         PictureLength = length;
         decodePicture();

@@ -6,25 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "core/buffers.h"
-#include "platform/extended.h"
+#include "fuzz_block.h"
 #include "store/codec.h"
 #include "store/pack.h"
 #include "store/token_loop.h"
 
-namespace {
-
-uint32_t setUp() {
-    zarno::resetBuffers();
-    const uint16_t handle = zarno::platform::xmsAllocate(320);
-    return zarno::platform::xmsLock(handle);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zarno;
-    static const uint32_t start = setUp();
+    static const uint32_t start = fuzz::lockedBlock();
     static std::vector<uint8_t> zeros(327680, 0);
     static size_t previous = zeros.size();
     if (size < 4) return 0;

@@ -6,16 +6,5 @@
 #   compose/compose.cmake program zarno2-compose, build/zarno2.s3m, target zarno2_module_file
 set(ZARNO_TOOL_LIBS "")
 foreach(piece font art pack compose)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/tools/${piece}/${piece}.cmake)
-    include(${CMAKE_SOURCE_DIR}/tools/${piece}/${piece}.cmake)
-  endif()
+  include(${CMAKE_SOURCE_DIR}/tools/${piece}/${piece}.cmake)
 endforeach()
-if(NOT TARGET zarno2_pack_file)
-  set(ZARNO_PACK_FILE ${CMAKE_BINARY_DIR}/zarno2.pak)
-  add_custom_command(OUTPUT ${ZARNO_PACK_FILE}
-    COMMAND head -c 290824 /dev/zero > ${ZARNO_PACK_FILE})
-  add_custom_target(zarno2_pack_file DEPENDS ${ZARNO_PACK_FILE})
-endif()
-if(NOT TARGET zarno2_module_file)
-  add_custom_target(zarno2_module_file)
-endif()

@@ -2,6 +2,8 @@
 
 #include "core/buffers.h"
 #include "core/random.h"
+#include "display/blur.h"
+#include "store/pack_layout.h"
 
 namespace zarno {
 
@@ -9,7 +11,7 @@ namespace {
 
 constexpr int CopiedRows = 99;
 constexpr int CopiedColumns = 159;
-constexpr int PanWidth = 358;
+constexpr int PanWidth = PackLayout[WidePicture].width;  // the wide picture's rows in PictureBuffer
 
 // The doubled copy: source pixel (c, r) goes to FrameBuffer (2c + dx, 2r + dy), offsets
 // modulo 65,536, so rows shaken off the picture wrap into the tail or the far edge.
@@ -33,20 +35,11 @@ void copyWindow(int width) {
     int16_t dy = 0;
     drawShake(dx, dy);
     const uint16_t window = WindowOffset;
-    copyDoubled(dx, dy, [window, width](int r, int c) {
-        return PictureBuffer[static_cast<uint16_t>(window + r * width + c)];
-    });
+    copyDoubled(dx, dy,
+                [window, width](int r, int c) { return PictureBuffer[static_cast<uint16_t>(window + r * width + c)]; });
 }
 
-// In place, without decay: the left and upper neighbours already hold this pass's values.
-// Offsets 1 to 160 stand in for their missing upper neighbour with themselves; pixel 0 and
-// row 99 keep their values.
-void blurHalfFrame() {
-    uint8_t* h = HalfFrame;
-    for (int i = 1; i <= 160; ++i) h[i] = static_cast<uint8_t>((h[i - 1] + h[i + 1] + h[i + 160] + h[i]) >> 2);
-    for (int i = 161; i <= 15839; ++i)
-        h[i] = static_cast<uint8_t>((h[i - 1] + h[i + 1] + h[i - 160] + h[i + 160]) >> 2);
-}
+void blurHalfFrame() { runBlur(BlurPass::Soft, HalfFrame); }
 
 }  // namespace
 

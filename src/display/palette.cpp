@@ -11,6 +11,7 @@ namespace zarno {
 const uint8_t PaletteStart = 0;
 
 // Black up to 38, an irregular dark ramp of reds and purples up to 139, light tints above.
+// clang-format off
 const uint8_t Palette[768] = {
      0, 0, 0,  0, 0, 0,  0, 0, 0,  0, 0, 0,  // 0-3
      0, 0, 0,  0, 0, 0,  0, 0, 0,  0, 0, 0,  // 4-7
@@ -77,6 +78,7 @@ const uint8_t Palette[768] = {
     60,51,53, 60,51,53, 60,50,52, 60,50,52,  // 248-251
     60,50,51, 60,50,51, 60,50,50, 60,50,50,  // 252-255
 };
+// clang-format on
 
 bool enterGraphics(std::string& reason) {
     const bool opened = platform::setGraphicsMode(reason);

@@ -5,8 +5,8 @@
 
 namespace zarno {
 
-extern const uint8_t PaletteStart;      // first DAC index to load: 0
-extern const uint8_t Palette[768];      // 256 entries of three 6-bit components
+extern const uint8_t PaletteStart;  // first DAC index to load: 0
+extern const uint8_t Palette[768];  // 256 entries of three 6-bit components
 
 // False with the reason when the screen could not be opened (the palette is loaded anyway).
 bool enterGraphics(std::string& reason);

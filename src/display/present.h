@@ -7,6 +7,7 @@ namespace zarno {
 // Frames presented since the program started (the frame log numbers them from 1).
 extern uint32_t PresentCount;
 
+// The decay blur of the frame buffer, by the selected variant.
 void decayBlur();
 void presentFrame();
 

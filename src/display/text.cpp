@@ -44,8 +44,7 @@ void putFrame(int offset, uint8_t colour) { FrameBuffer[offset & 0xFFFF] = colou
 void expandFont() {
     const uint8_t* font = platform::characterSet8x8();
     for (int f = 768; f < 1024; ++f)
-        for (int b = 7; b >= 0; --b)
-            GlyphTable[(f - 768) * 8 + (7 - b)] = (font[f] >> b) & 1 ? 0xFF : 0x00;
+        for (int b = 7; b >= 0; --b) GlyphTable[(f - 768) * 8 + (7 - b)] = (font[f] >> b) & 1 ? 0xFF : 0x00;
 }
 
 void drawText(int16_t x, int16_t y, uint8_t colour, std::string_view text) {

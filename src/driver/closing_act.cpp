@@ -21,15 +21,14 @@ const std::string_view VerseTexts[4] = {"guide us not e light", "blind us like e
                                         "will we see e truth"};
 
 // Each greeting ends with one character of code 0, counted in its length.
-const std::string_view GreetingTexts[7] = {"b e s k\0"sv,         "t e b r i s k\0"sv, "v o s t\0"sv,
-                                           "p a r i d\0"sv,       "f e n u  q a z\0"sv, "o s t r e l a\0"sv,
-                                           "g o r v e\0"sv};
+const std::string_view GreetingTexts[7] = {"b e s k\0"sv,        "t e b r i s k\0"sv, "v o s t\0"sv,  "p a r i d\0"sv,
+                                           "f e n u  q a z\0"sv, "o s t r e l a\0"sv, "g o r v e\0"sv};
 
 namespace {
 
 const char* const VerseScenes[4] = {"first verse", "second verse", "third verse", "fourth verse"};
-const char* const VersePictureScenes[4] = {"first verse picture", "second verse picture",
-                                           "third verse picture", "fourth verse picture"};
+const char* const VersePictureScenes[4] = {"first verse picture", "second verse picture", "third verse picture",
+                                           "fourth verse picture"};
 const char* const GreetingScenes[7] = {"flight 1", "flight 2", "flight 3", "flight 4",
                                        "flight 5", "flight 6", "flight 7"};
 

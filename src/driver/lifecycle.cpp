@@ -7,6 +7,7 @@
 
 #include "core/buffers.h"
 #include "core/random.h"
+#include "display/blur.h"
 #include "display/palette.h"
 #include "display/present.h"
 #include "display/text.h"
@@ -35,8 +36,7 @@ namespace {
 using namespace std::string_view_literals;
 
 // "■" is code page 437's FEh. One line feed, no carriage return, then the console's "$".
-const std::string_view FarewellLine =
-    "ZARNO 2: Los Rulomes de la Zarno \xFE kolvira \xFE zarno2@example.net\n$"sv;
+const std::string_view FarewellLine = "ZARNO 2: Los Rulomes de la Zarno \xFE kolvira \xFE zarno2@example.net\n$"sv;
 
 void* ModuleHandle = nullptr;
 
@@ -175,6 +175,7 @@ int stopWithoutWindow(const std::string& reason) {
 }  // namespace
 
 int runProgram(const ShowOptions& options) {
+    if (const auto blur = findBlurVariant(options.blur)) selectBlurVariant(*blur);
     if (!options.pack.empty()) platform::setPackFilePath(options.pack);
     if (options.sound != "ask") setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
     exports::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet};

@@ -9,7 +9,8 @@ struct ShowOptions {
     bool fullscreen = false;
     std::string pack;  // another pack file; checked before the show
     std::string frameLog, framesDir, record, contactSheet;
-    std::string sound = "ask";  // "ask", "none" or "gus"
+    std::string sound = "ask";     // "ask", "none" or "gus"
+    std::string blur = "fastest";  // or a blur variant's name
 };
 
 // Frees the extended block and the four blocks and removes the tick clock, in that order.

@@ -37,8 +37,7 @@ bool readSettingsFile(ProgramOptions& options, std::string& from) {
         case zarno::platform::TextFile::Unreadable:
             std::fprintf(stderr, "zarno2: %s: cannot be read: %s\n", path.c_str(), reason.c_str());
             return false;
-        case zarno::platform::TextFile::Read:
-            break;
+        case zarno::platform::TextFile::Read: break;
     }
     std::string error;
     if (!zarno::applySettings(text, path, options, error)) {
@@ -71,8 +70,7 @@ int main(int argc, char** argv) {
     zarno::applyCommandLine(args, options, error);
     zarno::settleOptions(options);
     if (options.printConfig) {
-        std::printf("# %s: %s\n%s", zarno::versionLine().c_str(), from.c_str(),
-                    zarno::settingsText(options).c_str());
+        std::printf("# %s: %s\n%s", zarno::versionLine().c_str(), from.c_str(), zarno::settingsText(options).c_str());
         return 0;
     }
 

@@ -5,8 +5,8 @@
 #include "display/film_look.h"
 #include "display/text.h"
 #include "driver/acts.h"
-#include "driver/scene_loop.h"
 #include "driver/animation_player.h"
+#include "driver/scene_loop.h"
 #include "effects/zoom.h"
 #include "platform/extended.h"
 #include "store/codec.h"
@@ -14,21 +14,22 @@
 
 namespace zarno {
 
-const uint8_t PanColumns[50] = {198, 197, 195, 196, 195, 194, 192, 190, 187, 184, 181, 178, 174,
-                                170, 166, 162, 157, 152, 146, 140, 133, 126, 119, 112, 105, 98,
-                                91,  85,  79,  73,  68,  62,  56,  50,  45,  40,  35,  30,  26,
-                                22,  19,  16,  13,  11,  9,   7,   5,   3,   1,   0};
+const uint8_t PanColumns[50] = {198, 197, 195, 196, 195, 194, 192, 190, 187, 184, 181, 178, 174, 170, 166, 162, 157,
+                                152, 146, 140, 133, 126, 119, 112, 105, 98,  91,  85,  79,  73,  68,  62,  56,  50,
+                                45,  40,  35,  30,  26,  22,  19,  16,  13,  11,  9,   7,   5,   3,   1,   0};
 const uint8_t PanRows[50] = {73, 72, 71, 70, 69, 68, 67, 64, 61, 58, 54, 50, 46, 42, 38, 34, 30,
                              26, 22, 18, 15, 13, 11, 9,  7,  6,  5,  4,  3,  2,  1,  0,  0,  1,
                              2,  3,  4,  5,  6,  8,  10, 12, 16, 20, 24, 28, 32, 36, 40, 44};
 
 namespace {
 
-constexpr int WideWidth = 358;
+constexpr int WideWidth = PackLayout[WidePicture].width;
 
 uint16_t panWindow(int step) { return static_cast<uint16_t>(PanRows[step] * WideWidth + PanColumns[step]); }
 
-void playAnimationAt() {
+// PackBase moves on by skipped bytes to the animation's count byte, which the player then plays.
+void playAnimationAfter(uint32_t skipped) {
+    PackBase += skipped;
     PackCursor = PackBase;
     DeltaFrameCount = platform::readByte(PackCursor);
     playAnimation();
@@ -50,8 +51,8 @@ void zoomHeldPicture() {
 
 void runMiddleAct() {
     beginScene("first animation");
-    PackBase += 24735;
-    playAnimationAt();
+    static_assert(PackLayout[ScrollPicture].offset + 24735 == PackLayout[FirstAnimation].offset);
+    playAnimationAfter(24735);
     decodeWidePicture();
 
     beginScene("wide picture");
@@ -77,13 +78,12 @@ void runMiddleAct() {
     });
 
     beginScene("first zoom");
-    for (int y = 0; y < 100; ++y)
-        std::memcpy(HeldFrame + y * 160, PictureBuffer + panWindow(49) + y * WideWidth, 160);
+    for (int y = 0; y < 100; ++y) std::memcpy(HeldFrame + y * 160, PictureBuffer + panWindow(49) + y * WideWidth, 160);
     zoomHeldPicture();
 
     beginScene("second animation");
-    PackBase += 90191;
-    playAnimationAt();
+    static_assert(PackLayout[FirstAnimation].offset + 90191 == PackLayout[SecondAnimation].offset);
+    playAnimationAfter(90191);
     holdFrame();
 
     beginScene("second zoom");

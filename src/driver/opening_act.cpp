@@ -1,10 +1,10 @@
 // The first picture, the two credits over the starburst, the still and the scrolling title.
 #include "core/buffers.h"
+#include "core/random.h"
 #include "display/film_look.h"
 #include "display/text.h"
 #include "driver/acts.h"
 #include "driver/scene_loop.h"
-#include "core/random.h"
 #include "effects/starburst.h"
 #include "store/codec.h"
 #include "store/pack.h"
@@ -36,18 +36,22 @@ void runOpeningAct() {
     beginScene("first picture");
     PackCursor = PackBase;
     PictureLength = 9257;
+    static_assert(9257 == PackLayout[OpeningPicture].packed);
     decodePicture();
     timedScene(400, [] { drawFilmFrame(); });
 
     beginScene("first credit");
     PackBase += 9257;
+    static_assert(9257 == PackLayout[ScrollPicture].offset);
     PackCursor = PackBase;
     StarburstBrightness = 100;
-    timedScene(1000, [] { creditFrame("kolvira", 12, "demo  film  produccion", 5); }, raiseBrightness);
+    timedScene(
+        1000, [] { creditFrame("kolvira", 12, "demo  film  produccion", 5); }, raiseBrightness);
 
     beginScene("second credit");
     StarburstBrightness = 80;
-    timedScene(1000, [] { creditFrame("sarnek", 17, "code  gfx  music", 50); }, raiseBrightness);
+    timedScene(
+        1000, [] { creditFrame("sarnek", 17, "code  gfx  music", 50); }, raiseBrightness);
 
     beginScene("still");
     decodeScrollPicture();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "display/blur.h"
+
 namespace zarno {
 
 namespace {
@@ -16,7 +18,11 @@ std::string joinChoices(const std::vector<std::string>& choices, std::string_vie
 }
 
 Option toggle(std::string name, char shortName, bool ProgramOptions::*field, std::string help, Scope scope) {
-    return {name, shortName, "", std::move(help), scope,
+    return {name,
+            shortName,
+            "",
+            std::move(help),
+            scope,
             [field](ProgramOptions& o, const std::string& value, std::string& why) {
                 if (value != "yes" && value != "no") {
                     why = "takes yes or no, not " + value;
@@ -29,7 +35,11 @@ Option toggle(std::string name, char shortName, bool ProgramOptions::*field, std
 }
 
 Option text(std::string name, std::string valueName, std::string ShowOptions::*field, std::string help, Scope scope) {
-    return {name, 0, std::move(valueName), std::move(help), scope,
+    return {name,
+            0,
+            std::move(valueName),
+            std::move(help),
+            scope,
             [field](ProgramOptions& o, const std::string& value, std::string&) {
                 o.*field = value;
                 return true;
@@ -41,7 +51,11 @@ Option choice(std::string name, std::vector<std::string> choices, std::string Sh
               Scope scope) {
     std::string valueName = choices.front();
     for (size_t i = 1; i < choices.size(); ++i) valueName += "|" + choices[i];
-    return {name, 0, valueName, std::move(help), scope,
+    return {name,
+            0,
+            valueName,
+            std::move(help),
+            scope,
             [field, choices](ProgramOptions& o, const std::string& value, std::string& why) {
                 if (std::find(choices.begin(), choices.end(), value) == choices.end()) {
                     why = "takes " + joinChoices(choices, " or ") + ", not " + value;
@@ -53,6 +67,25 @@ Option choice(std::string name, std::vector<std::string> choices, std::string Sh
             [field](const ProgramOptions& o) { return o.*field; }};
 }
 
+// Every variant gives the same frames; choosing one is for timing them.
+Option blurChoice() {
+    std::vector<std::string> names = {"fastest"};
+    for (BlurVariant v : AllBlurVariants) names.push_back(blurVariantName(v));
+    Option option = choice("blur", names, &ShowOptions::blur, "the blur code to run, for timing it (same frames)",
+                           Scope::CommandLine);
+    option.valueName = "VARIANT";
+    option.set = [take = option.set](ProgramOptions& o, const std::string& value, std::string& why) {
+        if (!take(o, value, why)) return false;
+        const auto variant = findBlurVariant(value);
+        if (variant && !blurVariantAvailable(*variant)) {
+            why = value + " is not run by this processor";
+            return false;
+        }
+        return true;
+    };
+    return option;
+}
+
 // Deviation: the original read no command line and no settings; these are desktop conveniences.
 std::vector<Option> buildTable() {
     using S = ShowOptions;
@@ -60,21 +93,19 @@ std::vector<Option> buildTable() {
     return {
         toggle("help", 'h', &P::help, "print this help and exit", Scope::CommandLine),
         toggle("version", 'V', &P::version, "print the version and exit", Scope::CommandLine),
-        choice("sound", {"ask", "none", "gus"}, &S::sound,
-               "answer the sound questions: with music or silent", Scope::Setting),
+        choice("sound", {"ask", "none", "gus"}, &S::sound, "answer the sound questions: with music or silent",
+               Scope::Setting),
         toggle("fullscreen", 0, &S::fullscreen, "start in full screen (Alt+Enter toggles it)", Scope::Setting),
         text("pack", "FILE", &S::pack, "play the show with another pack, checked first", Scope::Setting),
-        toggle("headless", 0, &S::headless, "no window: the show on the virtual clock",
-               Scope::CommandLine),
-        text("frame-log", "FILE", &S::frameLog, "a line per frame: number, ticks, hash, scene",
-             Scope::CommandLine),
+        toggle("headless", 0, &S::headless, "no window: the show on the virtual clock", Scope::CommandLine),
+        text("frame-log", "FILE", &S::frameLog, "a line per frame: number, ticks, hash, scene", Scope::CommandLine),
         text("frames", "DIR", &S::framesDir, "every frame as an indexed PNG in DIR", Scope::CommandLine),
         text("record", "FILE.mp4", &S::record, "the show as a video with sound (needs ffmpeg)", Scope::CommandLine),
         text("contact-sheet", "FILE.png", &S::contactSheet, "one frame from the middle of every scene",
              Scope::CommandLine),
+        blurChoice(),
         toggle("no-config", 0, &P::noConfig, "read no settings file", Scope::CommandLine),
-        toggle("print-config", 0, &P::printConfig, "print the settings in force and exit",
-               Scope::CommandLine),
+        toggle("print-config", 0, &P::printConfig, "print the settings in force and exit", Scope::CommandLine),
     };
 }
 
@@ -146,7 +177,8 @@ bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, s
         bool hasValue = false;
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             const size_t equals = arg.find('=');
-            option = findLong(std::string_view(arg).substr(2, equals == std::string::npos ? std::string::npos : equals - 2));
+            option =
+                findLong(std::string_view(arg).substr(2, equals == std::string::npos ? std::string::npos : equals - 2));
             if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
                 hasValue = true;

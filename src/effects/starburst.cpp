@@ -23,6 +23,23 @@ void drawStep(int x, int y, uint8_t colour) {
     if (y + 1 <= 99) HalfFrame[RowOffsets[y + 1] + x] = colour;
 }
 
+// The general case along its major axis: the major coordinate moves by one each step, the minor
+// one by minorStep whenever the error term says so.
+template <typename Step>
+void walkLine(int major, int majorEnd, int minor, int minorStep, int majorSpan, int minorSpan, Step step) {
+    int d = 2 * minorSpan - majorSpan;
+    while (major <= majorEnd) {
+        step(major, minor);
+        ++major;
+        if (d < 0) {
+            d += 2 * minorSpan;
+        } else {
+            d += 2 * (minorSpan - majorSpan);
+            minor += minorStep;
+        }
+    }
+}
+
 }  // namespace
 
 void drawStarLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
@@ -44,34 +61,10 @@ void drawStarLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
-    int x = x1;
-    int y = y1;
     if (!steep) {
-        const int ystep = y2 < y1 ? -1 : 1;
-        int d = 2 * ady - adx;
-        while (x <= x2) {
-            drawStep(x, y, colour);
-            ++x;
-            if (d < 0) {
-                d += 2 * ady;
-            } else {
-                d += 2 * (ady - adx);
-                y += ystep;
-            }
-        }
+        walkLine(x1, x2, y1, y2 < y1 ? -1 : 1, adx, ady, [&](int x, int y) { drawStep(x, y, colour); });
     } else {
-        const int xstep = x2 < x1 ? -1 : 1;
-        int d = 2 * adx - ady;
-        while (y <= y2) {
-            drawStep(x, y, colour);
-            ++y;
-            if (d < 0) {
-                d += 2 * adx;
-            } else {
-                d += 2 * (adx - ady);
-                x += xstep;
-            }
-        }
+        walkLine(y1, y2, x1, x2 < x1 ? -1 : 1, ady, adx, [&](int y, int x) { drawStep(x, y, colour); });
     }
 }
 

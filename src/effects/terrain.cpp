@@ -20,8 +20,8 @@ uint8_t& height(int x, int y) { return HeightMap[y * MapSize + x]; }
 // neighbours, offsets modulo 65,536. Lower offsets already carry this pass's values.
 void smoothRing(uint8_t* map, unsigned last) {
     for (unsigned p = 0; p <= last; ++p) {
-        const unsigned sum = map[(p - 1) & 0xFFFF] + map[(p + 1) & 0xFFFF] + map[(p + 257) & 0xFFFF] +
-                             map[(p - 257) & 0xFFFF];
+        const unsigned sum =
+            map[(p - 1) & 0xFFFF] + map[(p + 1) & 0xFFFF] + map[(p + 257) & 0xFFFF] + map[(p - 257) & 0xFFFF];
         map[p] = static_cast<uint8_t>(sum >> 2);
     }
 }

@@ -13,6 +13,12 @@ namespace zarno::exports {
 
 namespace {
 
+constexpr int SheetColumns = 6;
+constexpr int SheetCellWidth = 320;
+constexpr int SheetPictureHeight = 200;
+constexpr int SheetLabelHeight = 12;
+constexpr int SheetCellHeight = SheetPictureHeight + SheetLabelHeight;
+constexpr int SheetGap = 1;
 constexpr uint8_t GapGrey = 96;
 constexpr int LabelLeft = 2;
 constexpr int LabelTop = 2;

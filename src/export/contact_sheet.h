@@ -6,13 +6,6 @@
 
 namespace zarno::exports {
 
-inline constexpr int SheetColumns = 6;
-inline constexpr int SheetCellWidth = 320;
-inline constexpr int SheetPictureHeight = 200;
-inline constexpr int SheetLabelHeight = 12;
-inline constexpr int SheetCellHeight = SheetPictureHeight + SheetLabelHeight;
-inline constexpr int SheetGap = 1;
-
 struct SheetEntry {
     std::string scene;
     std::vector<uint8_t> rgb;  // 320x200, three bytes per pixel

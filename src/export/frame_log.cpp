@@ -22,8 +22,7 @@ std::string sceneToken(std::string_view name) {
     return token;
 }
 
-std::string frameLogLine(uint64_t frame, uint16_t tickCount, uint64_t hash, std::string_view scene,
-                         int64_t micros) {
+std::string frameLogLine(uint64_t frame, uint16_t tickCount, uint64_t hash, std::string_view scene, int64_t micros) {
     char numbers[96];
     std::snprintf(numbers, sizeof numbers, "%" PRIu64 " %u %016" PRIx64 " ", frame, unsigned{tickCount}, hash);
     return numbers + sceneToken(scene) + " " + std::to_string(micros);

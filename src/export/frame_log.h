@@ -17,7 +17,6 @@ uint64_t fnv1a64(const uint8_t* bytes, size_t count);
 std::string sceneToken(std::string_view name);
 
 // "frame tick hash scene micros": frame counts from 1, hash is 16 lower-case hex digits.
-std::string frameLogLine(uint64_t frame, uint16_t tickCount, uint64_t hash, std::string_view scene,
-                         int64_t micros);
+std::string frameLogLine(uint64_t frame, uint16_t tickCount, uint64_t hash, std::string_view scene, int64_t micros);
 
 }  // namespace zarno::exports

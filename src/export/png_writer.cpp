@@ -43,8 +43,8 @@ bool writePng(png_image& image, const std::string& path, const void* pixels, int
 
 }  // namespace
 
-bool writeIndexedPng(const std::string& path, const uint8_t* indices, int width, int height,
-                     const uint8_t* palette768, std::string& error) {
+bool writeIndexedPng(const std::string& path, const uint8_t* indices, int width, int height, const uint8_t* palette768,
+                     std::string& error) {
     png_image image = imageHeader(width, height, PNG_FORMAT_RGB_COLORMAP);
     image.colormap_entries = 256;
     std::array<uint8_t, 768> palette = platform::dacTo8Bit(palette768);

@@ -6,8 +6,8 @@
 namespace zarno::exports {
 
 // One index per pixel, rows of width bytes; the palette's 768 components are 6-bit (the DAC's).
-bool writeIndexedPng(const std::string& path, const uint8_t* indices, int width, int height,
-                     const uint8_t* palette768, std::string& error);
+bool writeIndexedPng(const std::string& path, const uint8_t* indices, int width, int height, const uint8_t* palette768,
+                     std::string& error);
 
 // Three bytes (red, green, blue) per pixel, rows of 3 * width bytes.
 bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int height, std::string& error);

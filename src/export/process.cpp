@@ -80,8 +80,8 @@ bool programExists(const std::string& name) {
     return false;
 }
 
-bool startChild(const std::vector<std::string>& args, bool withInput, const std::string& logPath,
-                  ChildProcess& child, std::string& error) {
+bool startChild(const std::vector<std::string>& args, bool withInput, const std::string& logPath, ChildProcess& child,
+                std::string& error) {
     int pipeEnds[2] = {-1, -1};
     if (withInput && pipe2(pipeEnds, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);

@@ -18,8 +18,8 @@ bool programExists(const std::string& name);
 // Starts args[0] (searched in PATH) with the arguments args. Its stdin is a new pipe when
 // withInput, else /dev/null; its stdout and stderr go to logPath (or /dev/null when empty).
 // The child runs in a process group of its own, so a Ctrl+C at the terminal reaches only us.
-bool startChild(const std::vector<std::string>& args, bool withInput, const std::string& logPath,
-                ChildProcess& child, std::string& error);
+bool startChild(const std::vector<std::string>& args, bool withInput, const std::string& logPath, ChildProcess& child,
+                std::string& error);
 
 // Asked again and again while a child is awaited; true ends the wait.
 using StopWaiting = std::function<bool()>;

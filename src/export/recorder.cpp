@@ -140,6 +140,7 @@ bool makeTempDir(fs::path& made, std::string& error) {
 }
 
 std::vector<std::string> encoderArguments(const fs::path& video) {
+    // clang-format off
     return {program(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
             "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", "320x200", "-framerate", FrameRate,
             "-i", "pipe:0",
@@ -147,11 +148,14 @@ std::vector<std::string> encoderArguments(const fs::path& video) {
                        ":flags=neighbor,format=yuv420p",
             "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
             "-f", "mp4", fileUrl(video)};
+    // clang-format on
 }
 
 std::vector<std::string> muxArguments(const fs::path& video, const fs::path& audio, const fs::path& out) {
+    // clang-format off
     std::vector<std::string> args = {program(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
                                      "-i", fileUrl(video)};
+    // clang-format on
     if (audio.empty()) {
         args.insert(args.end(), {"-map", "0:v:0", "-c", "copy"});
     } else {

@@ -12,8 +12,6 @@ namespace {
 
 constexpr uint16_t NoHandle = 0xFFFF;
 constexpr uint16_t BlockHandle = 1;
-// Far more than the show asks for, and small enough that every address stays below 4 GB.
-constexpr uint32_t LargestBlockKilobytes = 64 * 1024;
 
 // The stand-in keeps one block, as the show uses one.
 std::vector<uint8_t> Block;
@@ -22,8 +20,9 @@ int LockCount = 0;
 
 }  // namespace
 
+// A size of at most 65,535 KB keeps every address of the block below 4 GB.
 uint16_t xmsAllocate(uint16_t kilobytes) {
-    if (Allocated || kilobytes == 0 || kilobytes > LargestBlockKilobytes) return NoHandle;
+    if (Allocated || kilobytes == 0) return NoHandle;
     try {
         Block.assign(size_t(kilobytes) * 1024, 0);
     } catch (const std::bad_alloc&) {
@@ -65,15 +64,11 @@ uint32_t xmsFreeKilobytes() {
     return kilobytes > 0xFFFFFFFFul ? 0xFFFFFFFFu : uint32_t(kilobytes);
 }
 
-bool inBlock(uint32_t address) {
-    return Allocated && address >= ExtendedBase && address - ExtendedBase < Block.size();
-}
+bool inBlock(uint32_t address) { return Allocated && address >= ExtendedBase && address - ExtendedBase < Block.size(); }
 
 uint8_t readByte(uint32_t address) { return inBlock(address) ? Block[address - ExtendedBase] : 0; }
 
-uint16_t readWord(uint32_t address) {
-    return uint16_t(readByte(address) | (readByte(address + 1) << 8));
-}
+uint16_t readWord(uint32_t address) { return uint16_t(readByte(address) | (readByte(address + 1) << 8)); }
 
 void writeBytes(uint32_t address, const uint8_t* source, uint32_t count) {
     if (!Allocated || count == 0) return;

@@ -107,7 +107,7 @@ void enterRawMode() {
 }
 
 // One byte, or -1 at the end of the input; waitMs >= 0 gives up (with -2) after that long.
-int readByte(int waitMs) {
+int readInputByte(int waitMs) {
     for (;;) {
         // A request that came before the read began would not interrupt it.
         if (quitRequested()) return -1;
@@ -128,10 +128,10 @@ int readByte(int waitMs) {
 // one escape character.
 void skipEscapeSequence() {
     constexpr int SequenceGapMs = 30;
-    const int introducer = readByte(SequenceGapMs);
+    const int introducer = readInputByte(SequenceGapMs);
     if (introducer != '[' && introducer != 'O') return;
     for (int i = 0; i < 16; ++i) {
-        const int b = readByte(SequenceGapMs);
+        const int b = readInputByte(SequenceGapMs);
         if (b < 0 || (b >= 0x40 && b <= 0x7E)) return;
     }
 }
@@ -140,7 +140,7 @@ void skipEscapeSequence() {
 
 int readKey() {
     enterRawMode();
-    const int key = readByte(-1);
+    const int key = readInputByte(-1);
     if (key == 0x1B && RawActive) skipEscapeSequence();
     return key;
 }

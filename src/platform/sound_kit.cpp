@@ -172,8 +172,8 @@ int freeModule(SoundPlayer*, SoundModule* module, SoundDevice*) {
     return 0;
 }
 
-int playModule(SoundPlayer*, SoundModule* module, uint16_t firstChannel, uint16_t channelCount,
-               uint16_t firstPosition, uint16_t lastPosition) {
+int playModule(SoundPlayer*, SoundModule* module, uint16_t firstChannel, uint16_t channelCount, uint16_t firstPosition,
+               uint16_t lastPosition) {
     std::lock_guard lock(PlayerMutex);
     if (!module || module != Loaded) return fail("no such module");
     if (firstChannel + channelCount > OpenChannels) return fail("the module needs more channels than are open");
@@ -209,8 +209,8 @@ int stopUpdate(SoundPlayer*) {
     return 0;
 }
 
-SoundPlayer S3mPlayer = {"s3m",       playerInit, playerClose, loadModule, freeModule,
-                         playModule,  stopModule, startUpdate, stopUpdate};
+SoundPlayer S3mPlayer = {"s3m",      playerInit, playerClose, loadModule, freeModule,
+                         playModule, stopModule, startUpdate, stopUpdate};
 
 // ---- The timer service.
 std::atomic<TimerHandler> Predecessor{nullptr};

@@ -14,9 +14,9 @@ namespace {
 
 constexpr uint8_t LiteralLimit = 192;
 constexpr uint8_t Transparent = 1;
-constexpr uint32_t WideLength = 28442;
-constexpr uint32_t ScrollLength = 24735;
-constexpr uint32_t ScrollStart = 32000;
+constexpr uint32_t WideLength = PackLayout[WidePicture].packed;
+constexpr uint32_t ScrollLength = PackLayout[ScrollPicture].packed;
+constexpr uint32_t ScrollStart = PackLayout[ScrollPicture].start;
 
 // Writes count pixels of value at position, keeping only those inside the room.
 // Deviation: the decoders once wrote on past their destination; a stream that would is cut

@@ -1,7 +1,6 @@
 #include "store/pack.h"
 
 #include "platform/extended.h"
-#include "store/pack_layout.h"
 #include "store/pack_walk.h"
 #include "store/token_loop.h"
 
@@ -11,14 +10,14 @@ uint32_t PackBase = 0;
 uint32_t PackCursor = 0;
 uint16_t PictureLength = 0;
 uint16_t FrameHold = 0;
-const uint16_t VerseLengths[4] = {1957, 3359, 16518, 18837};
+const uint16_t VerseLengths[4] = {
+    uint16_t(PackLayout[VersePicture1].packed), uint16_t(PackLayout[VersePicture2].packed),
+    uint16_t(PackLayout[VersePicture3].packed), uint16_t(PackLayout[VersePicture4].packed)};
 uint32_t PackStart = 0;
 
 namespace {
 
-std::string named(const ResourceReport& r) {
-    return "resource " + std::to_string(r.number) + " (" + r.name + ")";
-}
+std::string named(const ResourceReport& r) { return "resource " + std::to_string(r.number) + " (" + r.name + ")"; }
 
 std::string frameName(size_t index) { return index == 0 ? "key frame" : "delta frame " + std::to_string(index); }
 
@@ -82,8 +81,8 @@ PackReport walkPack(uint32_t start) {
             walkAnimation(report, r, layout, start);
         const uint32_t expected = layout.offset + layout.packed;
         if (r.end != expected)
-            note(report, named(r) + " ends at offset " + std::to_string(r.end) + ", expected " +
-                             std::to_string(expected));
+            note(report,
+                 named(r) + " ends at offset " + std::to_string(r.end) + ", expected " + std::to_string(expected));
         report.resources.push_back(std::move(r));
     }
     return report;

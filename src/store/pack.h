@@ -1,11 +1,11 @@
-// The resource pack: its layout, the cursors that walk it, and its check.
+// The resource pack as the show walks it: the cursors, the verse lengths, and its check.
 #pragma once
 #include <cstdint>
 #include <string>
 
-namespace zarno {
+#include "store/pack_layout.h"
 
-inline constexpr uint32_t PackSize = 290824;
+namespace zarno {
 
 extern uint32_t PackBase;
 extern uint32_t PackCursor;

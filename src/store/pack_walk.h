@@ -18,8 +18,8 @@ struct ResourceReport {
     int number = 0;  // 1 to 9
     const char* name = "";
     uint32_t offset = 0;
-    uint32_t end = 0;      // where its last token (or record) ended
-    uint32_t reached = 0;  // pictures: destination bytes decoded
+    uint32_t end = 0;          // where its last token (or record) ended
+    uint32_t reached = 0;      // pictures: destination bytes decoded
     int deltaFrameCount = -1;  // animations only
     std::vector<FrameReport> frames;
 };

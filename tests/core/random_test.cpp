@@ -7,17 +7,17 @@ namespace {
 
 using RandomTest = test::InitialState;
 
+// Known points of the sequence from seed 0: the first seeds and draws, and the 1,002nd draw.
 TEST_F(RandomTest, FollowsTheCongruentialSequenceFromSeedZero) {
-    // Seeds 1 and 134,775,814: high words 0 and 2,056.
-    EXPECT_EQ(random(1020), 0);
+    EXPECT_EQ(random(1020), 0);  // seed 1: high word 0
     EXPECT_EQ(RandSeed, 1u);
-    EXPECT_EQ(random(1020), 2056 % 1020);
+    EXPECT_EQ(random(1020), 2056 % 1020);  // seed 134,775,814: high word 2,056
     EXPECT_EQ(RandSeed, 134775814u);
-    uint32_t seed = RandSeed;
-    for (int k = 0; k < 1000; ++k) {
-        seed = seed * 134775813u + 1u;
-        ASSERT_EQ(random(65535), (seed >> 16) % 65535) << "draw " << k;
-    }
+    const uint16_t next[6] = {56429, 13276, 17886, 44017, 20885, 10603};
+    for (uint16_t expected : next) EXPECT_EQ(random(65535), expected);
+    while (RandomDraws < 1001) random(7);
+    EXPECT_EQ(random(65535), 54221);
+    EXPECT_EQ(RandSeed, 3553453022u);
     EXPECT_EQ(RandomDraws, 1002u);
 }
 

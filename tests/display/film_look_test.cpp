@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "support/initial_state.h"
 #include "effects/landscape.h"
 #include "effects/terrain.h"
+#include "support/initial_state.h"
 
 namespace zarno {
 namespace {
@@ -30,7 +30,8 @@ protected:
     }
     static void fillHalfFrameDistinct() {
         for (int r = 0; r < HalfHeight; ++r)
-            for (int c = 0; c < HalfWidth; ++c) HalfFrame[r * HalfWidth + c] = static_cast<uint8_t>(1 + (c + 3 * r) % 199);
+            for (int c = 0; c < HalfWidth; ++c)
+                HalfFrame[r * HalfWidth + c] = static_cast<uint8_t>(1 + (c + 3 * r) % 199);
     }
     static uint8_t half(int c, int r) { return HalfFrame[r * HalfWidth + c]; }
     static uint8_t frame(int offset) { return FrameBuffer[offset & 0xFFFF]; }
@@ -169,13 +170,10 @@ TEST_F(FilmLookTest, SoftFrameDrawsTheScratchesOnly) {
 TEST_F(FilmLookTest, SoftBlurOfASinglePixel) {
     HalfFrame[50 * HalfWidth + 80] = 255;
     drawSoftFilmFrame();
-    EXPECT_EQ(half(80, 50), 31);
-    EXPECT_EQ(half(79, 50), 63);
-    EXPECT_EQ(half(80, 49), 63);
-    EXPECT_EQ(half(81, 50), 11);
-    EXPECT_EQ(half(80, 51), 11);
-    EXPECT_EQ(half(81, 51), 5);
-    EXPECT_EQ(half(79, 49), 0);
+    const struct {
+        int x, y, value;
+    } pixels[] = {{80, 50, 31}, {79, 50, 63}, {80, 49, 63}, {81, 50, 11}, {80, 51, 11}, {81, 51, 5}, {79, 49, 0}};
+    for (const auto& p : pixels) EXPECT_EQ(half(p.x, p.y), p.value) << p.x << ", " << p.y;
 }
 
 TEST_F(FilmLookTest, SoftBlurLeavesPixelZeroAndTheLastRow) {

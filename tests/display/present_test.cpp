@@ -19,11 +19,10 @@ protected:
 TEST_F(PresentTest, SinglePixelSpreadsUpAndLeftMoreThanDownAndRight) {
     FrameBuffer[100 * 320 + 160] = 255;
     presentFrame();
-    EXPECT_EQ(px(160, 100), 24);
-    EXPECT_EQ(px(159, 100), 58);
-    EXPECT_EQ(px(160, 99), 58);
-    EXPECT_EQ(px(161, 100), 3);
-    EXPECT_EQ(px(160, 101), 3);
+    const struct {
+        int x, y, value;
+    } pixels[] = {{160, 100, 24}, {159, 100, 58}, {160, 99, 58}, {161, 100, 3}, {160, 101, 3}};
+    for (const auto& p : pixels) EXPECT_EQ(px(p.x, p.y), p.value) << p.x << ", " << p.y;
 }
 
 TEST_F(PresentTest, AllWhitePictureAfterOneBlur) {

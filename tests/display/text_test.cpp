@@ -1,17 +1,23 @@
 #include "display/text.h"
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
-#include "support/initial_state.h"
 #include "platform/font.h"
+#include "support/initial_state.h"
 
 namespace zarno {
 namespace {
 
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+    bool operator==(const Box&) const = default;
 };
+
+void PrintTo(const Box& b, std::ostream* os) {
+    *os << "x " << b.left << "-" << b.right << ", y " << b.top << "-" << b.bottom << ", " << b.count << " pixels";
+}
 
 class TextTest : public test::InitialState {
 protected:
@@ -56,44 +62,42 @@ TEST_F(TextTest, GlyphTableExpandsCodes96To127BitByBit) {
     EXPECT_GT(inked, 0);
 }
 
+// Each renderer's cells: small text 8x24 on a 16-pixel pitch, big text 16x32 edge to edge, half
+// text 16x32 into the working picture.
+TEST_F(TextTest, EachRendererPlacesItsCells) {
+    struct Case {
+        const char* what;
+        void (*draw)(int16_t, int16_t, uint8_t, std::string_view);
+        int16_t x, y;
+        uint8_t colour;
+        const char* text;
+        bool half;
+        Box box;
+    };
+    const Case cases[] = {
+        {"small", drawText, 5, 170, 230, "demo  film  produccion", false, {5, 170, 316, 193, 18 * 8 * 24}},
+        {"big", drawBigText, 50, 120, 7, "justice", false, {100, 120, 211, 151, 7 * 16 * 32}},
+        {"half", drawHalfText, 12, 35, 9, "abcdefg", true, {24, 35, 135, 66, 7 * 16 * 32}},
+    };
+    solidGlyphs();
+    for (const Case& c : cases) {
+        std::memset(FrameBuffer, 0, ScreenSize);
+        std::memset(HalfFrame, 0, HalfSize);
+        c.draw(c.x, c.y, c.colour, c.text);
+        EXPECT_EQ(c.half ? halfBox(c.colour) : frameBox(c.colour), c.box) << c.what;
+        EXPECT_EQ((c.half ? frameBox(c.colour) : halfBox(c.colour)).count, 0) << c.what << " draws into one picture";
+    }
+}
+
 TEST_F(TextTest, SmallTextSpacesLettersAndHalvesBlanks) {
     solidGlyphs();
     drawText(5, 170, 230, "demo  film  produccion");
-    const Box b = frameBox(230);
-    EXPECT_EQ(b.left, 5);
-    EXPECT_EQ(b.right, 316);
-    EXPECT_EQ(b.top, 170);
-    EXPECT_EQ(b.bottom, 193);
-    EXPECT_EQ(b.count, 18 * 8 * 24);
     // Letters at 5, 21, 37, 53, then 85 after two blanks; the gaps are left alone.
     for (int start : {5, 21, 37, 53, 85, 309}) {
         EXPECT_EQ(FrameBuffer[170 * ScreenWidth + start], 230) << start;
         EXPECT_EQ(FrameBuffer[170 * ScreenWidth + start - 1], 0) << start;
     }
     EXPECT_EQ(FrameBuffer[170 * ScreenWidth + 69], 0) << "the blanks draw nothing";
-}
-
-TEST_F(TextTest, BigTextSetsCellsEdgeToEdge) {
-    solidGlyphs();
-    drawBigText(50, 120, 7, "justice");
-    const Box b = frameBox(7);
-    EXPECT_EQ(b.left, 100);
-    EXPECT_EQ(b.right, 211);
-    EXPECT_EQ(b.top, 120);
-    EXPECT_EQ(b.bottom, 151);
-    EXPECT_EQ(b.count, 7 * 16 * 32);
-}
-
-TEST_F(TextTest, HalfTextDrawsIntoTheWorkingPicture) {
-    solidGlyphs();
-    drawHalfText(12, 35, 9, "abcdefg");
-    const Box b = halfBox(9);
-    EXPECT_EQ(b.left, 24);
-    EXPECT_EQ(b.right, 135);
-    EXPECT_EQ(b.top, 35);
-    EXPECT_EQ(b.bottom, 66);
-    EXPECT_EQ(b.count, 7 * 16 * 32);
-    EXPECT_EQ(frameBox(9).count, 0);
 }
 
 TEST_F(TextTest, BlanksAndGlyphlessCharactersAdvance) {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "display/present.h"
-#include "support/initial_state.h"
 #include "platform/extended.h"
 #include "store/pack.h"
+#include "support/initial_state.h"
 #include "timing/tick_clock.h"
 
 namespace zarno {

@@ -23,8 +23,8 @@ struct Installation {
     test::ScratchDirectory prefix;
     test::ProcessResult install;
     Installation()
-        : install(test::runProcess({ZARNO_CMAKE_COMMAND, "--install", ZARNO_BUILD_DIR, "--prefix",
-                                    prefix.path.string(), "--strip"})) {}
+        : install(test::runProcess(
+              {ZARNO_CMAKE_COMMAND, "--install", ZARNO_BUILD_DIR, "--prefix", prefix.path.string(), "--strip"})) {}
     std::string operator/(const std::string& name) const { return prefix / name; }
 };
 
@@ -92,7 +92,8 @@ protected:
 };
 
 TEST_F(InstalledFiles, ProgramIsStrippedAndEndsWithTheWholePack) {
-    const std::string program = test::readFile(path("bin/zarno2")), pack = test::readFile(ZARNO_BUILD_DIR "/zarno2.pak");
+    const std::string program = test::readFile(path("bin/zarno2")),
+                      pack = test::readFile(ZARNO_BUILD_DIR "/zarno2.pak");
     ASSERT_FALSE(pack.empty());
     ASSERT_GT(program.size(), pack.size());
     EXPECT_EQ(program.substr(program.size() - pack.size()), pack);
@@ -161,8 +162,8 @@ TEST_F(InstalledFiles, EveryIconIsTheSizeOfItsDirectoryAndTheThemesSizeIsThere) 
 }
 
 TEST_F(InstalledFiles, ManualPagesAndCopyrightAreWhereDebianKeepsThem) {
-    for (const char* page : {"share/man/man6/zarno2.6.gz", "share/man/man6/zarno2-pack.6.gz",
-                             "share/doc/zarno2/changelog.gz"})
+    for (const char* page :
+         {"share/man/man6/zarno2.6.gz", "share/man/man6/zarno2-pack.6.gz", "share/doc/zarno2/changelog.gz"})
         EXPECT_EQ(test::readFile(path(page)).substr(0, 2), "\x1f\x8b") << page << " is compressed";
     EXPECT_NE(test::readFile(path("share/doc/zarno2/copyright")).find("License:"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(path("share/zarno2/zarno2.s3m")));

@@ -15,7 +15,7 @@ namespace {
 struct CommandLine {
     const char* what;
     std::vector<std::string> args;
-    std::string error;                                // "" when the line is taken
+    std::string error;                                 // "" when the line is taken
     std::function<bool(const ProgramOptions&)> holds;  // what it gives, when taken
 };
 
@@ -41,13 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandLine{"value after the option", {"--sound", "gus"}, "", [](auto& o) { return o.sound == "gus"; }},
         CommandLine{"value after =", {"--sound=none"}, "", [](auto& o) { return o.sound == "none"; }},
-        CommandLine{"a value that starts with a dash", {"--pack", "-my.pak"}, "",
-                    [](auto& o) { return o.pack == "-my.pak"; }},
+        CommandLine{
+            "a value that starts with a dash", {"--pack", "-my.pak"}, "", [](auto& o) { return o.pack == "-my.pak"; }},
         CommandLine{"switch", {"--fullscreen"}, "", [](auto& o) { return o.fullscreen; }},
-        CommandLine{"switch turned off again", {"--fullscreen", "--fullscreen=no"}, "",
-                    [](auto& o) { return !o.fullscreen; }},
+        CommandLine{
+            "switch turned off again", {"--fullscreen", "--fullscreen=no"}, "", [](auto& o) { return !o.fullscreen; }},
         CommandLine{"short option", {"-V"}, "", [](auto& o) { return o.version && !o.help; }},
-        CommandLine{"a recording runs on the virtual clock", {"--record", "a.mp4"}, "",
+        CommandLine{"a recording runs on the virtual clock",
+                    {"--record", "a.mp4"},
+                    "",
                     [](auto& o) { return o.headless && o.record == "a.mp4"; }},
         CommandLine{"nothing", {}, "", [](auto& o) { return o.sound == "ask" && !o.headless && !o.fullscreen; }},
         CommandLine{"value missing at the end", {"--pack"}, "--pack needs a value", nullptr},
@@ -55,6 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"empty value", {"--frames", ""}, "--frames needs a value", nullptr},
         CommandLine{"choice out of range", {"--sound", "loud"}, "--sound takes ask, none or gus, not loud", nullptr},
         CommandLine{"switch value", {"--headless=maybe"}, "--headless takes yes or no, not maybe", nullptr},
+        CommandLine{"blur variant", {"--blur", "reference"}, "", [](auto& o) { return o.blur == "reference"; }},
+        CommandLine{"blur variant out of range",
+                    {"--blur", "avx"},
+                    "--blur takes fastest, reference, scalar, sse4.1, avx2 or avx512bw, not avx",
+                    nullptr},
         CommandLine{"unknown long option", {"--colour"}, "unknown option --colour", nullptr},
         CommandLine{"unknown short option", {"-x"}, "unknown option -x", nullptr},
         CommandLine{"a long option with one dash", {"-sound"}, "unknown option -sound", nullptr},

@@ -10,20 +10,9 @@
 namespace zarno {
 namespace {
 
+using test::textLines;
+
 const std::string Program = ZARNO_BUILD_DIR "/zarno2";
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
-uint64_t fnv1a(const std::string& s) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
 
 class HeadlessRun : public ::testing::Test {
 protected:
@@ -31,7 +20,8 @@ protected:
         LogA = test::tempPath("a.log");
         LogB = test::tempPath("b.log");
         RunA = test::runProcess({Program, "--headless", "--sound", "none", "--frame-log", LogA});
-        RunB = test::runProcess({Program, "--headless", "--frame-log", LogB}, "2");
+        // Run B blurs with the plain loops, run A with the fastest variant the processor has.
+        RunB = test::runProcess({Program, "--headless", "--blur", "reference", "--frame-log", LogB}, "2");
     }
     static inline std::string LogA, LogB;
     static inline test::ProcessResult RunA, RunB;
@@ -39,7 +29,7 @@ protected:
 
 TEST_F(HeadlessRun, WritesItsLinesInStartupOrderAndEndsWithTheFarewell) {
     ASSERT_EQ(RunA.exitCode, 0) << RunA.err;
-    const auto out = lines(RunA.out);
+    const auto out = textLines(RunA.out);
     ASSERT_GE(out.size(), 8u) << RunA.out;
     EXPECT_EQ(out[1], "Local A20 line   : enabled!");
     EXPECT_EQ(out[2].rfind("memory libre     : ", 0), 0u);
@@ -57,7 +47,7 @@ TEST_F(HeadlessRun, WritesItsLinesInStartupOrderAndEndsWithTheFarewell) {
 TEST_F(HeadlessRun, FrameLogHasOneLinePerPresentAndIsTheSameEveryRun) {
     ASSERT_EQ(RunB.exitCode, 0) << RunB.err;
     const std::string a = test::readFile(LogA), b = test::readFile(LogB);
-    const auto rows = lines(a);
+    const auto rows = textLines(a);
     ASSERT_EQ(rows.size(), 2291u);
     EXPECT_EQ(rows.front().rfind("1 6 ", 0), 0u) << rows.front();
     EXPECT_EQ(a, b);
@@ -67,7 +57,7 @@ TEST_F(HeadlessRun, FrameLogHasOneLinePerPresentAndIsTheSameEveryRun) {
 // scene change on purpose, renew it as the README says.
 TEST_F(HeadlessRun, FrameHashesMatchTheGoldenShow) {
     std::string hashes;
-    for (const auto& row : lines(test::readFile(LogA))) {
+    for (const auto& row : textLines(test::readFile(LogA))) {
         std::istringstream in(row);
         std::string frame, tick, hash;
         in >> frame >> tick >> hash;
@@ -80,13 +70,9 @@ TEST_F(HeadlessRun, FrameHashesMatchTheGoldenShow) {
     }
     const std::string expected = test::readFile(golden);
     ASSERT_FALSE(expected.empty()) << "no golden log; run with ZARNO_RENEW_GOLDEN=1";
-    if (expected != hashes) {
-        const auto e = lines(expected), h = lines(hashes);
-        for (size_t i = 0; i < std::min(e.size(), h.size()); ++i)
-            ASSERT_EQ(e[i], h[i]) << "first differing frame";
-        ASSERT_EQ(e.size(), h.size());
-    }
-    EXPECT_EQ(fnv1a(expected), fnv1a(hashes));
+    const auto e = textLines(expected), h = textLines(hashes);
+    for (size_t i = 0; i < std::min(e.size(), h.size()); ++i) ASSERT_EQ(e[i], h[i]) << "first differing frame";
+    EXPECT_EQ(e.size(), h.size());
 }
 
 struct BadStart {
@@ -121,10 +107,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadStart{"missing pack", {"--pack", "/nonexistent/zarno2.pak"}, 2, "cannot open the pack file"},
         BadStart{"short pack", {"--pack", writeFile("short.pak", std::string(100, 'x'))}, 2, "No file encontrado..."},
-        BadStart{"pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2,
-                 "is not a usable pack"},
+        BadStart{
+            "pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2, "is not a usable pack"},
         BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour"},
         BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes ask, none or gus, not loud"}));
+
+// The program copied where no module lies beside it, and started there.
+TEST(Module, AMissingModuleGivesTheGusErrorAndTheReason) {
+    const std::string dir = test::tempPath("no-module");
+    std::filesystem::create_directories(dir);
+    const std::string program = dir + "/zarno2";
+    std::filesystem::copy_file(Program, program);
+    const auto r = test::runProcess({program, "--headless", "--sound", "none"}, "", dir);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\nGUS Error\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "zarno2: zarno2.s3m: No such file or directory\n");
+    EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
+}
 
 TEST(Prompts, EndOfInputBeforeAnAnswerEndsCleanly) {
     const auto r = test::runProcess({Program, "--headless"}, "3");
@@ -147,7 +147,7 @@ TEST(DesktopRun, TerminationSignalEndsTheShowThroughTheNormalShutdown) {
     unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("ZARNO 2: Los Rulomes de la Zarno"), std::string::npos) << r.out;
-    const auto frames = lines(test::readFile(test::tempPath("desktop.log")));
+    const auto frames = textLines(test::readFile(test::tempPath("desktop.log")));
     // About two seconds of real time after the start-up: far fewer frames than the show has.
     EXPECT_GT(frames.size(), 5u);
     EXPECT_LT(frames.size(), 100u);

@@ -3,8 +3,8 @@
 
 #include "core/buffers.h"
 #include "driver/lifecycle.h"
-#include "platform/virtual/virtual_platform.h"
 #include "platform/timer.h"
+#include "platform/virtual/virtual_platform.h"
 #include "store/extended_block.h"
 #include "timing/tick_clock.h"
 

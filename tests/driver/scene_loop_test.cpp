@@ -29,10 +29,9 @@ TEST_P(TimedSceneTest, EndsAtTheFirstPresentAboveTheThreshold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, TimedSceneTest,
-                         ::testing::Values(SceneLength{6, 2, 12}, SceneLength{200, 34, 204},
-                                           SceneLength{350, 59, 354}, SceneLength{400, 67, 402},
-                                           SceneLength{500, 84, 504}, SceneLength{800, 134, 804},
-                                           SceneLength{1000, 167, 1002}));
+                         ::testing::Values(SceneLength{6, 2, 12}, SceneLength{200, 34, 204}, SceneLength{350, 59, 354},
+                                           SceneLength{400, 67, 402}, SceneLength{500, 84, 504},
+                                           SceneLength{800, 134, 804}, SceneLength{1000, 167, 1002}));
 
 TEST_F(SceneLoopTest, CountedLoopDoesNotResetTheCounter) {
     TickCount = 600;

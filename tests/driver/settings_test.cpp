@@ -62,17 +62,10 @@ void place(const SettingsCase& c, const std::string& path) {
             std::ofstream(path, std::ios::binary) << c.text;
             if (c.place == Place::Unreadable) chmod(path.c_str(), 0);
             break;
-        case Place::Large:
-            std::ofstream(path, std::ios::binary) << std::string(70000, '#');
-            break;
-        case Place::Directory:
-            std::filesystem::create_directory(path);
-            break;
-        case Place::Fifo:
-            mkfifo(path.c_str(), 0600);
-            break;
-        case Place::Nothing:
-            break;
+        case Place::Large: std::ofstream(path, std::ios::binary) << std::string(70000, '#'); break;
+        case Place::Directory: std::filesystem::create_directory(path); break;
+        case Place::Fifo: mkfifo(path.c_str(), 0600); break;
+        case Place::Nothing: break;
     }
 }
 
@@ -96,7 +89,8 @@ TEST_P(SettingsFile, GivesTheSettingsOrOneLineAndTheExitCode) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
     for (const std::string& e : c.expected)
         EXPECT_NE((r.out + r.err).find(withPath(e, config.settingsFile())), std::string::npos)
-            << "expected: " << withPath(e, config.settingsFile()) << "\n" << r.out << r.err;
+            << "expected: " << withPath(e, config.settingsFile()) << "\n"
+            << r.out << r.err;
     if (c.exitCode == 2) {
         EXPECT_EQ(r.out, "") << "nothing but the error";
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
@@ -105,6 +99,7 @@ TEST_P(SettingsFile, GivesTheSettingsOrOneLineAndTheExitCode) {
 
 const std::vector<std::string> PrintConfig = {"--print-config"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsFile,
     ::testing::Values(
@@ -151,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"zarno2: @: cannot be read: Permission denied\n"}},
         SettingsCase{"a bad file stops the show before it starts", Place::File, "sound = loud\n", {"--headless"}, 2,
                      {"sound takes ask, none or gus"}}));
+// clang-format on
 
 }  // namespace
 }  // namespace zarno

@@ -101,6 +101,7 @@ TEST_F(ShowTest, PresentsAsManyFramesAsTheTimelineHasTicks) {
 }
 
 TEST_F(ShowTest, SceneLengthsFollowTheirThresholdsAndHolds) {
+    // clang-format off
     const std::map<std::string, uint32_t> expected = {
         {"first picture", 67},  {"first credit", 167},   {"second credit", 167},
         {"still", 84},          {"title", 150},          {"first animation", 138},
@@ -109,6 +110,7 @@ TEST_F(ShowTest, SceneLengthsFollowTheirThresholdsAndHolds) {
         {"first verse", 67},    {"first verse picture", 34}, {"discs", 67},
         {"flight 1", 59},       {"flight 7", 59},        {"closing statement", 84},
         {"the end", 134}};
+    // clang-format on
     for (const auto& [name, frames] : expected) EXPECT_EQ(framesOf(name), frames) << name;
 }
 
@@ -150,9 +152,7 @@ TEST_F(ShowTest, PackIsWalkedToItsEnd) {
     EXPECT_EQ(at("end of show").packCursor, 290824u);
 }
 
-TEST_F(ShowTest, TheFlightMovesTwoRowsPerFrame) {
-    EXPECT_EQ(FinalTravelRow, (2 * 7 * 59) % 256);
-}
+TEST_F(ShowTest, TheFlightMovesTwoRowsPerFrame) { EXPECT_EQ(FinalTravelRow, (2 * 7 * 59) % 256); }
 
 }  // namespace
 }  // namespace zarno

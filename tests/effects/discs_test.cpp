@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "support/initial_state.h"
 #include "effects/starburst.h"
+#include "support/initial_state.h"
 
 namespace zarno {
 namespace {
@@ -101,8 +101,8 @@ TEST_F(DiscsTest, FirstFrameDrawsEveryDiscAtAngleZero) {
     drawDiscs();
     // Discs 0 and 1 as worked out by hand (truncation toward zero: disc 1 sits on column 93,
     // not 92); the others follow the same steps.
-    const Disc expected[10] = {{119, 76, 17}, {93, 56, 7}, {118, 75, 17}, {110, 70, 14}, {60, 40, 9},
-                               {92, 56, 7},   {108, 36, 11}, {94, 43, 7},  {49, 65, 12}, {63, 58, 8}};
+    const Disc expected[10] = {{119, 76, 17}, {93, 56, 7},   {118, 75, 17}, {110, 70, 14}, {60, 40, 9},
+                               {92, 56, 7},   {108, 36, 11}, {94, 43, 7},   {49, 65, 12},  {63, 58, 8}};
     for (int y = 0; y < HalfHeight; ++y)
         for (int x = 0; x < HalfWidth; ++x) {
             bool inside = false;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "support/initial_state.h"
 #include "effects/terrain.h"
+#include "support/initial_state.h"
 
 namespace zarno {
 namespace {
@@ -71,7 +71,9 @@ struct CameraShade {
     uint8_t camera, ground, colour;
 };
 
-void PrintTo(const CameraShade& c, std::ostream* os) { *os << "camera " << int(c.camera) << " ground " << int(c.ground); }
+void PrintTo(const CameraShade& c, std::ostream* os) {
+    *os << "camera " << int(c.camera) << " ground " << int(c.ground);
+}
 
 class NearestDepthTest : public LandscapeTest, public ::testing::WithParamInterface<CameraShade> {};
 

@@ -25,16 +25,12 @@ TEST_F(TerrainTest, SubdivisionSetsTheFirstMidpointsFromTheFirstDraws) {
     subdivideOnly();
     // The first draws are 0 and 16 of random(1020): both edge midpoints clamp to 1, and so do
     // their seam copies, which then keep the bottom and left midpoints from being set again.
-    EXPECT_EQ(heightAt(127, 0), 1);
-    EXPECT_EQ(heightAt(255, 127), 1);
-    EXPECT_EQ(heightAt(127, 255), 1);
-    EXPECT_EQ(heightAt(0, 127), 1);
-    EXPECT_EQ(heightAt(127, 127), 60);
-    // The top-left quarter.
-    EXPECT_EQ(heightAt(63, 0), 1);
-    EXPECT_EQ(heightAt(127, 63), 105);
-    EXPECT_EQ(heightAt(63, 127), 1);
-    EXPECT_EQ(heightAt(0, 63), 219);
+    // Then the centre, and the midpoints of the top-left quarter.
+    const struct {
+        int x, y, height;
+    } points[] = {{127, 0, 1}, {255, 127, 1},  {127, 255, 1}, {0, 127, 1}, {127, 127, 60},
+                  {63, 0, 1},  {127, 63, 105}, {63, 127, 1},  {0, 63, 219}};
+    for (const auto& p : points) EXPECT_EQ(heightAt(p.x, p.y), p.height) << p.x << ", " << p.y;
     EXPECT_EQ(RandomDraws, 87376u);
 }
 
@@ -114,9 +110,9 @@ TEST_P(EdgeMidpointTest, WritesTheMidpointAndItsSeamCopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seams, EdgeMidpointTest,
-                         ::testing::Values(EdgeCase{255, 0, 255, 10, 255, 20, 0, 10},  // right column
-                                           EdgeCase{0, 30, 0, 40, 0, 50, 255, 40},     // left column
-                                           EdgeCase{10, 0, 20, 0, 30, 0, 20, 255},     // top row
+                         ::testing::Values(EdgeCase{255, 0, 255, 10, 255, 20, 0, 10},    // right column
+                                           EdgeCase{0, 30, 0, 40, 0, 50, 255, 40},       // left column
+                                           EdgeCase{10, 0, 20, 0, 30, 0, 20, 255},       // top row
                                            EdgeCase{10, 255, 20, 255, 30, 255, -1, -1},  // no copy up
                                            EdgeCase{10, 5, 20, 5, 30, 5, -1, -1}));
 

@@ -30,11 +30,13 @@ std::vector<uint8_t> pixelAt(const std::vector<uint8_t>& rgb, int width, int x, 
     return {at, at + 3};
 }
 
-void present(const std::vector<SceneRun>& runs, void (*mark)(const char*), void (*frame)(const uint8_t*, const uint8_t*)) {
+void present(const std::vector<SceneRun>& runs, void (*mark)(const char*),
+             void (*frame)(const uint8_t*, const uint8_t*)) {
     auto dac = test::rampDac();
     for (const SceneRun& run : runs) {
         if (run.name) mark(run.name);
-        for (int k = 0; k < run.frames; ++k) frame(test::uniformFrame(static_cast<uint8_t>(run.firstIndex + k)).data(), dac.data());
+        for (int k = 0; k < run.frames; ++k)
+            frame(test::uniformFrame(static_cast<uint8_t>(run.firstIndex + k)).data(), dac.data());
     }
 }
 

@@ -1,5 +1,5 @@
-#include "export/exports.h"
 #include "export/frame_log.h"
+#include "export/exports.h"
 #include "export/scratch.h"
 #include "platform/timer.h"
 #include "platform/virtual/virtual_platform.h"
@@ -17,8 +17,8 @@ TEST(Fnv1a, KnownValues) {
         std::string text;
         uint64_t hash;
     };
-    for (const Case& c : {Case{"", 0xcbf29ce484222325ull}, Case{"a", 0xaf63dc4c8601ec8cull},
-                          Case{"foobar", 0x85944171f73967e8ull}}) {
+    for (const Case& c :
+         {Case{"", 0xcbf29ce484222325ull}, Case{"a", 0xaf63dc4c8601ec8cull}, Case{"foobar", 0x85944171f73967e8ull}}) {
         EXPECT_EQ(fnv1a64(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size()), c.hash) << c.text;
     }
     std::vector<uint8_t> frame = test::patternFrame(0);

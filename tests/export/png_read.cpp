@@ -20,7 +20,8 @@ bool readInto(std::FILE* file, png_structp png, png_infop info, ReadPng& out) {
     png_colorp entries = nullptr;
     int count = 0;
     if (png_get_PLTE(png, info, &entries, &count) != 0)
-        for (int i = 0; i < count; ++i) out.palette.insert(out.palette.end(), {entries[i].red, entries[i].green, entries[i].blue});
+        for (int i = 0; i < count; ++i)
+            out.palette.insert(out.palette.end(), {entries[i].red, entries[i].green, entries[i].blue});
     size_t rowBytes = png_get_rowbytes(png, info);
     out.pixels.resize(rowBytes * static_cast<size_t>(out.height));
     for (int y = 0; y < out.height; ++y) png_read_row(png, &out.pixels[rowBytes * static_cast<size_t>(y)], nullptr);

@@ -1,6 +1,6 @@
+#include "export/recorder.h"
 #include "export/exports.h"
 #include "export/process.h"
-#include "export/recorder.h"
 #include "export/scratch.h"
 #include "platform/tick_audio.h"
 #include "platform/timer.h"
@@ -102,10 +102,10 @@ struct Probe {
 // ffprobe's compact report of the streams, one "key=value" per field.
 Probe probe(const std::string& file, const ScratchDir& dir) {
     std::string report = dir / (std::filesystem::path(file).filename().string() + ".probe"), error;
-    int status = runChild({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
-                             "stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames",
-                             "-of", "default=nw=1", file},
-                            report, error);
+    int status =
+        runChild({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                  "stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=nw=1", file},
+                 report, error);
     EXPECT_EQ(status, 0) << error << test::fileText(report);
     Probe result;
     for (const std::string& line : test::fileLines(report)) {
@@ -123,7 +123,9 @@ Probe probe(const std::string& file, const ScratchDir& dir) {
 // The tick audio output, as the sound kit drives it on the virtual clock, with silence to mix.
 void renderSilentTicks(int ticks) {
     std::string why;
-    const platform::Mixer silence = [](int16_t* samples, size_t frames) { std::fill(samples, samples + 2 * frames, 0); };
+    const platform::Mixer silence = [](int16_t* samples, size_t frames) {
+        std::fill(samples, samples + 2 * frames, 0);
+    };
     ASSERT_EQ(platform::openTickOutput(44100, 2, silence, why), 0) << why;
     for (int i = 0; i < ticks; ++i) {
         platform::callTimerHandler();

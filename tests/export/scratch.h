@@ -1,4 +1,4 @@
-// Helpers of the sink tests: a fresh directory per test and recognisable frames.
+// Helpers of the export tests: a fresh directory per test and recognisable frames.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -10,24 +10,12 @@
 #include <vector>
 
 #include "export/exports.h"
+#include "support/scratch_dir.h"
 
 namespace zarno::test {
 
-// A new empty directory, removed when the object goes.
-struct ScratchDir {
-    std::filesystem::path path;
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zarno2-sink-test-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+// A fresh directory per test.
+using ScratchDir = ScratchDirectory;
 
 // Pixel i of frame `seed` is (i * 7 + i / 320 + seed) mod 256.
 inline std::vector<uint8_t> patternFrame(int seed) {
@@ -54,10 +42,10 @@ enum class Sink { FrameLog, Frames, Record, ContactSheet };
 // Options with just the one sink on.
 inline exports::SinkOptions only(Sink sink, const std::string& path) {
     exports::SinkOptions options;
-    (sink == Sink::FrameLog       ? options.frameLog
-     : sink == Sink::Frames       ? options.framesDir
-     : sink == Sink::Record       ? options.record
-                                  : options.contactSheet) = path;
+    (sink == Sink::FrameLog ? options.frameLog
+     : sink == Sink::Frames ? options.framesDir
+     : sink == Sink::Record ? options.record
+                            : options.contactSheet) = path;
     return options;
 }
 

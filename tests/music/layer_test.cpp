@@ -42,8 +42,8 @@ TEST_F(Layer, ResetGivesTheDefaultsAndThePanningSettings) {
     EXPECT_TRUE(sound.options().modulePanning);
     EXPECT_FALSE(sound.options().surround);
     const SoundSteps s = soundSteps();
-    EXPECT_FALSE(s.updateRunning || s.modulePlaying || s.playerInitialised || s.channelsOpen ||
-                 s.deviceInitialised || s.timerServiceStarted);
+    EXPECT_FALSE(s.updateRunning || s.modulePlaying || s.playerInitialised || s.channelsOpen || s.deviceInitialised ||
+                 s.timerServiceStarted);
 }
 
 TEST_F(Layer, StartSoundWithTheSilentDevicePassesTheUnsetCardAddress) {
@@ -123,7 +123,8 @@ TEST_F(Layer, StopSoundWhilePlayingUndoesTheSixStepsInItsOrder) {
     startAll();
     calls().clear();
     stopSound();
-    EXPECT_EQ(calls(), (Calls{"stopUpdate", "stopModule", "playerClose", "closeChannels", "close gus", "stopTimerService"}));
+    EXPECT_EQ(calls(),
+              (Calls{"stopUpdate", "stopModule", "playerClose", "closeChannels", "close gus", "stopTimerService"}));
 }
 
 // Each kit operation of the start-up failing in turn: the "GUS Error" line, then exactly the
@@ -151,7 +152,7 @@ TEST_F(Layer, AFailureUndoesExactlyTheStepsThatHadSucceeded) {
         EXPECT_THROW(startAll(), test::SoundExit) << c.failing;
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "GUS Error\n") << c.failing;
         const auto failed = std::find_if(calls().begin(), calls().end(),
-                                          [&](const std::string& call) { return call.rfind(c.failing, 0) == 0; });
+                                         [&](const std::string& call) { return call.rfind(c.failing, 0) == 0; });
         ASSERT_NE(failed, calls().end()) << c.failing;
         EXPECT_EQ(Calls(failed + 1, calls().end()), c.undone) << "after " << c.failing << " failed";
     }

@@ -36,7 +36,9 @@ platform::SoundDevice Devices[2] = {
     {"nosound", 0, 0, 0, deviceInit, deviceClose, openChannels, closeChannels},
 };
 
-int playerInit(platform::SoundPlayer*, platform::SoundDevice* d) { return answer("playerInit " + deviceName(d), "playerInit"); }
+int playerInit(platform::SoundPlayer*, platform::SoundDevice* d) {
+    return answer("playerInit " + deviceName(d), "playerInit");
+}
 int playerClose(platform::SoundPlayer*) { return answer("playerClose", "playerClose"); }
 int loadModule(platform::SoundPlayer*, const char* name, platform::SoundDevice*, platform::SoundModule** m) {
     Module.channelCount = Recording.moduleChannels;
@@ -46,7 +48,8 @@ int loadModule(platform::SoundPlayer*, const char* name, platform::SoundDevice*,
 int freeModule(platform::SoundPlayer*, platform::SoundModule* m, platform::SoundDevice*) {
     return answer(m == &Module ? "freeModule" : "freeModule of another module", "freeModule");
 }
-int playModule(platform::SoundPlayer*, platform::SoundModule*, uint16_t first, uint16_t count, uint16_t from, uint16_t to) {
+int playModule(platform::SoundPlayer*, platform::SoundModule*, uint16_t first, uint16_t count, uint16_t from,
+               uint16_t to) {
     return answer("playModule " + std::to_string(first) + " " + std::to_string(count) + " " + std::to_string(from) +
                       " " + std::to_string(to),
                   "playModule");

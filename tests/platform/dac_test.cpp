@@ -17,7 +17,8 @@ TEST(Dac, SixBitComponentsSpreadOverTheWholeEightBitRange) {
         EXPECT_EQ(dacComponentTo8Bit(c.six), c.eight) << int(c.six);
     uint8_t dac[768] = {0, 1, 16, 32, 62, 63};
     const std::array<uint8_t, 768> scaled = dacTo8Bit(dac);
-    EXPECT_EQ((std::vector<uint8_t>(scaled.begin(), scaled.begin() + 7)), (std::vector<uint8_t>{0, 4, 65, 130, 251, 255, 0}));
+    EXPECT_EQ((std::vector<uint8_t>(scaled.begin(), scaled.begin() + 7)),
+              (std::vector<uint8_t>{0, 4, 65, 130, 251, 255, 0}));
 }
 
 TEST(Dac, IndexedPixelsBecomeTheirEntrysColour) {

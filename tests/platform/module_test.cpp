@@ -88,7 +88,8 @@ TEST(ModuleBytes, SurroundCommandsBecomeACentrePan) {
         {false, false, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {command('D'), 0x04}}},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> b = writeS3m(smallModule({{X, 0xA4}, {S, 0x91}, {X, 0x20}, {S, 0x83}, {command('D'), 0x04}}));
+        std::vector<uint8_t> b =
+            writeS3m(smallModule({{X, 0xA4}, {S, 0x91}, {X, 0x20}, {S, 0x83}, {command('D'), 0x04}}));
         platform::applyPanningOptions(b, {c.modulePanning, c.surround, false, false});
         std::vector<std::pair<uint8_t, uint8_t>> seen;
         size_t at = size_t(le16(b, 0x64)) * 16 + 2;

@@ -44,14 +44,13 @@ TEST_P(SettingsFilePath, FollowsTheBaseDirectoryRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsFilePath,
-    ::testing::Values(Location{"XDG_CONFIG_HOME first", "/cfg", "/home/u", "/cfg/zarno2/zarno2.conf"},
-                      Location{"HOME when XDG_CONFIG_HOME is unset", std::nullopt, "/home/u",
-                               "/home/u/.config/zarno2/zarno2.conf"},
-                      Location{"HOME when XDG_CONFIG_HOME is empty", "", "/home/u", "/home/u/.config/zarno2/zarno2.conf"},
-                      Location{"a relative XDG_CONFIG_HOME counts as unset", "cfg", "/home/u",
-                               "/home/u/.config/zarno2/zarno2.conf"},
-                      Location{"no file without either", std::nullopt, std::nullopt, ""},
-                      Location{"no file with a relative HOME", std::nullopt, "home/u", ""}));
+    ::testing::Values(
+        Location{"XDG_CONFIG_HOME first", "/cfg", "/home/u", "/cfg/zarno2/zarno2.conf"},
+        Location{"HOME when XDG_CONFIG_HOME is unset", std::nullopt, "/home/u", "/home/u/.config/zarno2/zarno2.conf"},
+        Location{"HOME when XDG_CONFIG_HOME is empty", "", "/home/u", "/home/u/.config/zarno2/zarno2.conf"},
+        Location{"a relative XDG_CONFIG_HOME counts as unset", "cfg", "/home/u", "/home/u/.config/zarno2/zarno2.conf"},
+        Location{"no file without either", std::nullopt, std::nullopt, ""},
+        Location{"no file with a relative HOME", std::nullopt, "home/u", ""}));
 
 }  // namespace
 }  // namespace zarno

@@ -97,6 +97,18 @@ protected:
     }
 };
 
+// In the child: the sound questions on its terminal; true when the terminal's settings are the
+// same afterwards as they were found.
+bool askKeepingTheTerminal(bool& answered) {
+    termios found{};
+    tcgetattr(STDIN_FILENO, &found);
+    resetSoundSettings();
+    answered = chooseSoundSetup();
+    termios after{};
+    tcgetattr(STDIN_FILENO, &after);
+    return sameSettings(found, after);
+}
+
 // The child's verdict on its own terminal, as one word, so the parent needs no shared memory.
 void report(bool restored) {
     const char* word = restored ? "RESTORED\n" : "CHANGED\n";
@@ -105,13 +117,9 @@ void report(bool restored) {
 
 TEST_F(Terminal, TheAnswersAreReadRawAndTheSettingsComeBackAfterwards) {
     start([] {
-        termios found{};
-        tcgetattr(STDIN_FILENO, &found);
-        resetSoundSettings();
-        const bool answered = chooseSoundSetup();
-        termios after{};
-        tcgetattr(STDIN_FILENO, &after);
-        report(answered && sameSettings(found, after) && SoundSettings.port == 0x220);
+        bool answered = false;
+        const bool kept = askKeepingTheTerminal(answered);
+        report(answered && kept && SoundSettings.port == 0x220);
     });
     for (const char* key : {"1", "2", "3", "1"}) {
         ASSERT_TRUE(waitForRawMode());
@@ -128,13 +136,9 @@ TEST_F(Terminal, TheAnswersAreReadRawAndTheSettingsComeBackAfterwards) {
 TEST_F(Terminal, CtrlCWhileWaitingForAKeyEndsTheQuestionsWithTheTerminalRestored) {
     start([] {
         platform::installQuitSignals();
-        termios found{};
-        tcgetattr(STDIN_FILENO, &found);
-        resetSoundSettings();
-        const bool answered = chooseSoundSetup();
-        termios after{};
-        tcgetattr(STDIN_FILENO, &after);
-        report(!answered && sameSettings(found, after));
+        bool answered = true;
+        const bool kept = askKeepingTheTerminal(answered);
+        report(!answered && kept);
     });
     ASSERT_TRUE(waitFor("2) sb/nosound"));
     ASSERT_TRUE(waitForRawMode());

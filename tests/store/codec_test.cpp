@@ -15,6 +15,11 @@
 namespace zarno::test {
 namespace {
 
+// The decoders' lengths and places, from the layout table.
+constexpr uint32_t Wide = PackLayout[WidePicture].packed;
+constexpr uint32_t Scroll = PackLayout[ScrollPicture].packed;
+constexpr uint32_t ScrollStart = PackLayout[ScrollPicture].start;
+
 constexpr uint8_t Untouched = 0xEE;
 
 using Bytes = std::vector<uint8_t>;
@@ -45,8 +50,7 @@ TEST_P(TokenTest, PictureStreamDecodesItsTokensAndNoMore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, TokenTest,
-    ::testing::Values(TokenCase{"Byte192IsALiteral", {0xC0}, {192}},
-                      TokenCase{"Byte193IsARunOfOne", {0xC1, 0x07}, {7}},
+    ::testing::Values(TokenCase{"Byte192IsALiteral", {0xC0}, {192}}, TokenCase{"Byte193IsARunOfOne", {0xC1, 0x07}, {7}},
                       TokenCase{"Byte255IsARunOf63", {0xFF, 0x09}, repeated(63, 9)},
                       TokenCase{"RunValueAbove192", {0xC2, 0xFA}, {0xFA, 0xFA}},
                       TokenCase{"ValueOneIsWrittenInPictures", {0x01, 0xC3, 0x01, 0x05}, {1, 1, 1, 1, 5}},
@@ -130,26 +134,26 @@ TEST_F(StoreTest, FrameOfLengthZeroReadsOneTokenAndTheHoldAfterIt) {
 
 TEST_F(StoreTest, WidePictureLeavesTheCursorAtItsEnd) {
     Bytes stream;
-    while (stream.size() < 28442) stream.insert(stream.end(), {0xC2, uint8_t(stream.size() % 190)});
+    while (stream.size() < Wide) stream.insert(stream.end(), {0xC2, uint8_t(stream.size() % 190)});
     put(500, stream);
     PackCursor = PackStart + 500;
     decodeWidePicture();
-    EXPECT_EQ(packOffset(PackCursor), 500u + 28442);
+    EXPECT_EQ(packOffset(PackCursor), 500u + Wide);
     EXPECT_EQ(PictureBuffer[0], 0);
     EXPECT_EQ(PictureBuffer[2], 2);
-    EXPECT_EQ(PictureBuffer[28441], 28440 % 190);
+    EXPECT_EQ(PictureBuffer[Wide - 1], (Wide - 2) % 190);
 }
 
 TEST_F(StoreTest, ScrollPictureFillsTheLowerHalfThenTheNextKeyFrameOnTop) {
-    Bytes stream(24735, 0x20);
+    Bytes stream(Scroll, 0x20);
     stream.back() = 0x21;
     put(0, stream);
-    put(24735, {16});  // the count byte that is passed over
-    put(24736, record({0xC3, 0x44, 0x01}, 400));
+    put(Scroll, {16});  // the count byte that is passed over
+    put(Scroll + 1, record({0xC3, 0x44, 0x01}, 400));
     decodeScrollPicture();
-    EXPECT_EQ(PictureBuffer[32000], 0x20);
-    EXPECT_EQ(PictureBuffer[32000 + 24734], 0x21);
-    EXPECT_EQ(PictureBuffer[32000 + 24735], 0);
+    EXPECT_EQ(PictureBuffer[ScrollStart], 0x20);
+    EXPECT_EQ(PictureBuffer[ScrollStart + Scroll - 1], 0x21);
+    EXPECT_EQ(PictureBuffer[ScrollStart + Scroll], 0);
     EXPECT_EQ(Bytes(PictureBuffer, PictureBuffer + 5), (Bytes{0x44, 0x44, 0x44, 1, 0}));
     EXPECT_EQ(PackCursor, PackStart);
 }
@@ -179,7 +183,7 @@ TEST_F(StoreTest, OverlongStreamsStopAtTheEndOfTheirDestination) {
 
     decodeWidePicture();  // 895,923 pixels into 65,536 bytes
     EXPECT_EQ(PictureBuffer[BlockSize - 1], 9);
-    EXPECT_EQ(packOffset(PackCursor), 28442u);
+    EXPECT_EQ(packOffset(PackCursor), Wide);
 
     PackCursor = PackStart;
     std::memset(PictureBuffer, 0, BlockSize);

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/buffers.h"
@@ -41,46 +41,46 @@ protected:
     }
 };
 
+// The decoders walk the built pack as the show does and come out where the layout table says.
 TEST_F(BuiltPackTest, TheShowsWalkMeetsEveryCheckpoint) {
+    auto at = [](Resource r) { return PackLayout[r].offset; };
     std::memset(HalfFrame, Untouched, HalfSize);
-    PictureLength = 9257;
+    PictureLength = uint16_t(PackLayout[OpeningPicture].packed);
     decodePicture();
     EXPECT_EQ(packOffset(PackCursor), 0u);
-    for (int i = 15968; i < HalfSize; ++i) ASSERT_EQ(HalfFrame[i], Untouched) << "pixel " << i;
+    for (uint32_t i = PackLayout[OpeningPicture].decoded; i < HalfSize; ++i)
+        ASSERT_EQ(HalfFrame[i], Untouched) << "pixel " << i;
 
-    PackBase += 9257;
-    PackCursor = PackBase;
+    PackBase = PackCursor = PackStart + at(ScrollPicture);
     decodeScrollPicture();
-    EXPECT_EQ(packOffset(PackCursor), 9257u);
-    const Bytes scrollTop(PictureBuffer, PictureBuffer + 15947);
+    EXPECT_EQ(packOffset(PackCursor), at(ScrollPicture));
+    const uint32_t keyFrame = PackLayout[FirstAnimation].decoded;
+    const Bytes scrollTop(PictureBuffer, PictureBuffer + keyFrame);
 
-    PackBase += 24735;
+    PackBase = PackStart + at(FirstAnimation);
     PackCursor = PackBase;
-    EXPECT_EQ(packOffset(PackBase), 33992u);
-    EXPECT_EQ(platform::readByte(PackCursor), 16);
+    EXPECT_EQ(platform::readByte(PackCursor), PackLayout[FirstAnimation].deltaFrameCount);
     std::memset(HalfFrame, Untouched, HalfSize);
     PackCursor = PackBase + 1;
     decodeFirstFrame();
-    EXPECT_EQ(FrameHold, 400);
-    EXPECT_EQ(Bytes(HalfFrame, HalfFrame + 15947), scrollTop) << "the scroll's top is the key frame";
-    for (int i = 15947; i < HalfSize; ++i) ASSERT_EQ(HalfFrame[i], Untouched) << "pixel " << i;
-    for (int k = 1; k <= 16; ++k) decodeDeltaFrame();
-    EXPECT_EQ(packOffset(PackCursor), 95741u);
+    EXPECT_EQ(FrameHold, FirstAnimationFrames[0].hold);
+    EXPECT_EQ(Bytes(HalfFrame, HalfFrame + keyFrame), scrollTop) << "the scroll's top is the key frame";
+    for (uint32_t i = keyFrame; i < HalfSize; ++i) ASSERT_EQ(HalfFrame[i], Untouched) << "pixel " << i;
+    for (int k = 1; k <= PackLayout[FirstAnimation].deltaFrameCount; ++k) decodeDeltaFrame();
+    EXPECT_EQ(packOffset(PackCursor), at(WidePicture));
     decodeWidePicture();
-    EXPECT_EQ(packOffset(PackCursor), 124183u);
+    EXPECT_EQ(packOffset(PackCursor), at(SecondAnimation));
 
-    PackBase += 90191;
-    EXPECT_EQ(PackBase, PackCursor);
-    EXPECT_EQ(platform::readByte(PackCursor), 36);
-    decodeFrames(36);
-    EXPECT_EQ(packOffset(PackCursor), 250153u);
+    PackBase = PackCursor;
+    EXPECT_EQ(platform::readByte(PackCursor), PackLayout[SecondAnimation].deltaFrameCount);
+    decodeFrames(PackLayout[SecondAnimation].deltaFrameCount);
+    EXPECT_EQ(packOffset(PackCursor), at(VersePicture1));
 
-    const uint32_t verseEnds[4] = {252110, 255469, 271987, 290824};
     for (int k = 0; k < 4; ++k) {
         PictureLength = VerseLengths[k];
         decodePicture();
         PackCursor += PictureLength;
-        EXPECT_EQ(packOffset(PackCursor), verseEnds[k]);
+        EXPECT_EQ(packOffset(PackCursor), k < 3 ? at(Resource(VersePicture2 + k)) : PackSize);
     }
 }
 
@@ -94,34 +94,33 @@ TEST_F(BuiltPackTest, WalkReportsTheLayoutItHolds) {
         EXPECT_EQ(r.end, PackLayout[i].offset + PackLayout[i].packed) << r.name;
         EXPECT_EQ(r.reached, PackLayout[i].decoded) << r.name;
     }
-    EXPECT_EQ(report.resources[2].frames.size(), 17u);
-    EXPECT_EQ(report.resources[4].frames.size(), 37u);
+    EXPECT_EQ(report.resources[FirstAnimation].frames.size(), FirstAnimationFrames.size());
+    EXPECT_EQ(report.resources[SecondAnimation].frames.size(), SecondAnimationFrames.size());
     EXPECT_EQ(report.resources.back().end, PackSize);
 }
 
 TEST_F(BuiltPackTest, ValueOneAppearsOnceInTheSecondAnimationsKeyFrameOnly) {
     auto ones = [] { return std::count(HalfFrame, HalfFrame + HalfSize, uint8_t(1)); };
-    for (uint32_t offset : {0u, 250153u, 252110u, 255469u, 271987u}) {
+    for (Resource r : {OpeningPicture, VersePicture1, VersePicture2, VersePicture3, VersePicture4}) {
         std::memset(HalfFrame, 0, HalfSize);
-        PackCursor = PackStart + offset;
-        for (size_t i = 0; i < PackLayout.size(); ++i)
-            if (PackLayout[i].offset == offset) PictureLength = uint16_t(PackLayout[i].packed);
+        PackCursor = PackStart + PackLayout[r].offset;
+        PictureLength = uint16_t(PackLayout[r].packed);
         decodePicture();
-        EXPECT_EQ(ones(), 0) << "picture at " << offset;
+        EXPECT_EQ(ones(), 0) << PackLayout[r].name;
     }
     std::memset(HalfFrame, 0, HalfSize);
-    PackCursor = PackStart + 33993;
+    PackCursor = PackStart + recordOffset(FirstAnimation, 0);
     decodeFirstFrame();
     EXPECT_EQ(ones(), 0) << "first key frame";
     std::memset(HalfFrame, 0, HalfSize);
-    PackCursor = PackStart + 124184;
+    PackCursor = PackStart + recordOffset(SecondAnimation, 0);
     decodeFirstFrame();
     EXPECT_EQ(ones(), 1) << "second key frame";
 
-    PackCursor = PackStart + 95741;
+    PackCursor = PackStart + PackLayout[WidePicture].offset;
     decodeWidePicture();
     EXPECT_EQ(std::count(PictureBuffer, PictureBuffer + 61934, uint8_t(1)), 0);
-    PackCursor = PackStart + 9257;
+    PackCursor = PackStart + PackLayout[ScrollPicture].offset;
     std::memset(PictureBuffer, 0, BlockSize);
     decodeScrollPicture();
     EXPECT_EQ(std::count(PictureBuffer + 32000, PictureBuffer + 64000, uint8_t(1)), 0);
@@ -180,15 +179,22 @@ TEST_P(DamagedPackTest, CheckNamesTheFirstMismatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, DamagedPackTest,
-    ::testing::Values(
-        Damage{"FirstCount", 33992, {15}, "resource 3 (FirstAnimation) has DeltaFrameCount 15, expected 16"},
-        Damage{"SecondCount", 124183, {40}, "resource 5 (SecondAnimation) has DeltaFrameCount 40, expected 36"},
-        Damage{"EndlessHold", 33995 + 7907, {0xFF, 0xFF},
-               "resource 3 (FirstAnimation) key frame holds 65535, beyond the tick counter's reach"},
-        Damage{"Overlong", 0, runsOfNine(9257),
-               "resource 1 (OpeningPicture) writes 291565 bytes, past the 16000 of HalfFrame"},
-        Damage{"RunHeaderAtTheEnd", 0, literalsEndingInARunHeader(9257),
-               "resource 1 (OpeningPicture) ends at offset 9258, expected 9257"}),
+    ::testing::Values(Damage{"FirstCount",
+                             PackLayout[FirstAnimation].offset,
+                             {15},
+                             "resource 3 (FirstAnimation) has DeltaFrameCount 15, expected 16"},
+                      Damage{"SecondCount",
+                             PackLayout[SecondAnimation].offset,
+                             {40},
+                             "resource 5 (SecondAnimation) has DeltaFrameCount 40, expected 36"},
+                      Damage{"EndlessHold",
+                             recordOffset(FirstAnimation, 1) - 2,
+                             {0xFF, 0xFF},
+                             "resource 3 (FirstAnimation) key frame holds 65535, beyond the tick counter's reach"},
+                      Damage{"Overlong", 0, runsOfNine(PackLayout[OpeningPicture].packed),
+                             "resource 1 (OpeningPicture) writes 291565 bytes, past the 16000 of HalfFrame"},
+                      Damage{"RunHeaderAtTheEnd", 0, literalsEndingInARunHeader(PackLayout[OpeningPicture].packed),
+                             "resource 1 (OpeningPicture) ends at offset 9258, expected 9257"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, CheckRefusesAPackThatIsNotLoaded) {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/buffers.h"
+#include "core/random.h"
 #include "effects/discs.h"
 #include "effects/landscape.h"
-#include "core/random.h"
 #include "support/engine.h"
 
 namespace zarno::test {

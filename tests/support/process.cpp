@@ -18,11 +18,42 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-std::string tempPath(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("zarno2-test-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+std::vector<std::string> textLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
 }
+
+namespace {
+
+// The test program's own directory in the temp directory, made on first use and removed with
+// everything in it when the program ends (by the process that made it, not by a forked child).
+class TempDirectory {
+public:
+    const std::filesystem::path& path() {
+        if (path_.empty()) {
+            path_ = std::filesystem::temp_directory_path() / ("zarno2-test-" + std::to_string(getpid()));
+            owner_ = getpid();
+        }
+        std::filesystem::create_directories(path_);
+        return path_;
+    }
+    ~TempDirectory() {
+        std::error_code ignored;
+        if (!path_.empty() && getpid() == owner_) std::filesystem::remove_all(path_, ignored);
+    }
+
+private:
+    std::filesystem::path path_;
+    pid_t owner_ = -1;
+};
+
+TempDirectory OwnTemp;
+
+}  // namespace
+
+std::string tempPath(const std::string& name) { return (OwnTemp.path() / name).string(); }
 
 ProcessResult runProcess(const std::vector<std::string>& args, const std::string& stdinText,
                          const std::string& workDir) {

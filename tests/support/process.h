@@ -16,6 +16,9 @@ ProcessResult runProcess(const std::vector<std::string>& args, const std::string
                          const std::string& workDir = "");
 
 std::string readFile(const std::string& path);
+// The text's lines, without their line feeds.
+std::vector<std::string> textLines(const std::string& text);
+// A path in the test program's own temp directory, which goes when the program ends.
 std::string tempPath(const std::string& name);
 
 }  // namespace zarno::test

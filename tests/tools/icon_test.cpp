@@ -58,7 +58,8 @@ TEST(Icon, IsTheEyeWithItsPupilAtTheCentre) {
             for (int x = 0; x < size; ++x) mean += luminance(icon, size, x, y);
         mean /= double(size) * size;
         EXPECT_LT(centre, mean / 3) << size;
-        EXPECT_GT(luminance(icon, size, size / 2 - size * 2 / 5, size / 2), mean) << size << ": the white beside the iris";
+        EXPECT_GT(luminance(icon, size, size / 2 - size * 2 / 5, size / 2), mean)
+            << size << ": the white beside the iris";
     }
 }
 

@@ -139,4 +139,13 @@ int largestWithin(int lo, int hi, size_t limit, const std::function<size_t(int)>
     return lo;
 }
 
+Picture fitToPack(Resource resource, int percent, int lo, int hi, const std::function<Picture(int)>& draw) {
+    const ResourceLayout& layout = PackLayout[resource];
+    const int level = largestWithin(lo, hi, size_t(layout.packed) * size_t(percent) / 100, [&](int n) {
+        const Picture p = draw(n);
+        return tokenSize(p.pixels.data(), layout.decoded);
+    });
+    return draw(level);
+}
+
 }  // namespace zarno::art

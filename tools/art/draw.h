@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "art/art.h"
+#include "store/pack_layout.h"
 
 namespace zarno::art {
 
@@ -78,5 +79,9 @@ size_t deltaTokenSize(const uint8_t* prev, const uint8_t* cur, size_t n);
 // The largest level in [lo, hi] whose cost stays at or below limit, for a cost that grows with the
 // level; lo when even lo is over.
 int largestWithin(int lo, int hi, size_t limit, const std::function<size_t(int)>& cost);
+
+// The picture draw gives at the largest level in [lo, hi] whose token size stays within percent
+// of the resource's packed length: as much detail as the pack has room for, with a margin.
+Picture fitToPack(Resource resource, int percent, int lo, int hi, const std::function<Picture(int)>& draw);
 
 }  // namespace zarno::art

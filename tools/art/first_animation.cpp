@@ -12,17 +12,17 @@ namespace {
 constexpr double Cx = 80, Cy = 50, HalfW = 58;
 
 struct Pose {
-    double open;     // 1 wide open, 0 shut
+    double open;  // 1 wide open, 0 shut
     double lookX, lookY;
-    double pupil;    // radius
-    double tear;     // < 0: no tear; 0 welling at the inner corner; then rolling down (0..1)
+    double pupil;  // radius
+    double tear;   // < 0: no tear; 0 welling at the inner corner; then rolling down (0..1)
 };
 
 const Pose Poses[17] = {
-    {1.00, 0, 0, 6.5, -1},    {0.76, 0, 1.5, 6.5, -1},  {0.50, 0, 3, 6.5, -1},   {0.22, 0, 3, 6.5, -1},
-    {0.00, 0, 3, 6.5, -1},    {0.00, 0, 3, 6.5, 0.0},   {0.32, -9, 4, 6, 0.08},   {0.66, -12, 3, 6, 0.16},
+    {1.00, 0, 0, 6.5, -1},     {0.76, 0, 1.5, 6.5, -1},   {0.50, 0, 3, 6.5, -1},   {0.22, 0, 3, 6.5, -1},
+    {0.00, 0, 3, 6.5, -1},     {0.00, 0, 3, 6.5, 0.0},    {0.32, -9, 4, 6, 0.08},  {0.66, -12, 3, 6, 0.16},
     {0.90, -14, 2, 5.5, 0.25}, {1.00, -13, 1, 5.5, 0.35}, {1.00, -10, 0, 6, 0.45}, {1.00, -7, 0, 6.5, 0.54},
-    {1.00, -4, 0, 7, 0.63},   {1.00, -2, 0, 7.5, 0.72},  {1.00, -1, 0, 8, 0.80},   {1.00, 0, 0, 8.5, 0.88},
+    {1.00, -4, 0, 7, 0.63},    {1.00, -2, 0, 7.5, 0.72},  {1.00, -1, 0, 8, 0.80},  {1.00, 0, 0, 8.5, 0.88},
     {1.00, 0, 0, 9, 0.95},
 };
 
@@ -152,21 +152,21 @@ Picture draw(const Pose& p, double texture, int flicker, uint32_t frame) {
 }  // namespace
 
 std::vector<Picture> firstAnimation() {
-    static const int Budget[17] = {7907, 3810, 3721, 3485, 3559, 2037, 4979, 4926, 5391,
-                                   5591, 2340, 2876, 2901, 2808, 2320, 1787, 1242};
+    const std::span<const FrameLayout> records = animationFrames(FirstAnimation);
+    const size_t pixels = PackLayout[FirstAnimation].decoded;
     std::vector<Picture> frames;
-    int tex = largestWithin(0, 1000, 7907 * 85 / 100, [](int t) {
+    int tex = largestWithin(0, 1000, size_t(records[0].length) * 85 / 100, [&](int t) {
         Picture p = draw(Poses[0], t / 1000.0, 0, 0);
-        return tokenSize(p.pixels.data(), 15947);
+        return tokenSize(p.pixels.data(), pixels);
     });
     frames.push_back(draw(Poses[0], tex / 1000.0, 0, 0));
-    for (int i = 1; i < 17; ++i) {
+    for (int i = 1; i < int(records.size()); ++i) {
         const Picture& prev = frames.back();
         auto cost = [&](int f) {
             Picture p = draw(Poses[i], tex / 1000.0, f, uint32_t(i));
-            return deltaTokenSize(prev.pixels.data(), p.pixels.data(), 15947);
+            return deltaTokenSize(prev.pixels.data(), p.pixels.data(), pixels);
         };
-        int f = largestWithin(0, 1000, size_t(Budget[i]) * 85 / 100, cost);
+        int f = largestWithin(0, 1000, size_t(records[size_t(i)].length) * 85 / 100, cost);
         frames.push_back(draw(Poses[i], tex / 1000.0, f, uint32_t(i)));
     }
     return frames;

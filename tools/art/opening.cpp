@@ -28,7 +28,8 @@ Picture draw(int grain) {
             double cl = fbm(x / 34.0, y / 5.5, 4, 11);
             if (cl > 0.52) v += (cl - 0.52) * (90 + 260 * std::exp(-d / 25.0));
             // a few stars high up
-            if (y < 45 && d > 30 && hash3(uint32_t(x), uint32_t(y), 5) % 1000 < 5) v = 120 + hash3(uint32_t(x), uint32_t(y), 6) % 70;
+            if (y < 45 && d > 30 && hash3(uint32_t(x), uint32_t(y), 5) % 1000 < 5)
+                v = 120 + hash3(uint32_t(x), uint32_t(y), 6) % 70;
         } else {
             // moonlit snow, brighter toward the viewer, with soft drifts
             double depth = (y - hz) / (100 - hz);
@@ -85,12 +86,6 @@ Picture draw(int grain) {
 
 }  // namespace
 
-Picture openingPicture() {
-    int grain = largestWithin(0, 1000, 9257 * 86 / 100, [](int g) {
-        Picture p = draw(g);
-        return tokenSize(p.pixels.data(), 15968);
-    });
-    return draw(grain);
-}
+Picture openingPicture() { return fitToPack(OpeningPicture, 86, 0, 1000, draw); }
 
 }  // namespace zarno::art

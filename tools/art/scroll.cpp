@@ -54,8 +54,8 @@ Picture draw(int grain) {
     arch(86, 96, 45, 67);
     // a bell in each opening, lit on its left rim
     auto bell = [&](double cx, double top, double w, double hgt, double light) {
-        std::vector<double> p = {cx - w * 0.25, top, cx + w * 0.25, top, cx + w * 0.32, top + hgt * 0.55,
-                                 cx + w * 0.5,  top + hgt, cx - w * 0.5, top + hgt, cx - w * 0.32, top + hgt * 0.55};
+        std::vector<double> p = {cx - w * 0.25, top,       cx + w * 0.25, top,       cx + w * 0.32, top + hgt * 0.55,
+                                 cx + w * 0.5,  top + hgt, cx - w * 0.5,  top + hgt, cx - w * 0.32, top + hgt * 0.55};
         fillPolygon(c, p, [&](int x, int, int) {
             double t = (x + 0.5 - (cx - w * 0.5)) / w;
             return int(tone(light * (1.0 - t) + 20)) / 8 * 8;
@@ -138,7 +138,8 @@ Picture draw(int grain) {
         for (int x = 14; x < 18; ++x) c.at(x, y) = int(tone(x < 16 ? 40 : 20));
     auto window = [&](int x, int y) {
         for (int yy = y; yy < y + 6; ++yy)
-            for (int xx = x; xx < x + 5; ++xx) c.at(xx, yy) = (xx == x + 2 || yy == y + 2) ? int(tone(60)) : int(tone(170));
+            for (int xx = x; xx < x + 5; ++xx)
+                c.at(xx, yy) = (xx == x + 2 || yy == y + 2) ? int(tone(60)) : int(tone(170));
     };
     window(8, 186);
     window(24, 186);
@@ -172,12 +173,6 @@ Picture draw(int grain) {
 
 }  // namespace
 
-Picture scrollPicture() {
-    int grain = largestWithin(0, 1000, 24735 * 86 / 100, [](int g) {
-        Picture p = draw(g);
-        return tokenSize(p.pixels.data(), 31996);
-    });
-    return draw(grain);
-}
+Picture scrollPicture() { return fitToPack(ScrollPicture, 86, 0, 1000, draw); }
 
 }  // namespace zarno::art

@@ -9,11 +9,11 @@
 namespace zarno::art {
 namespace {
 
-constexpr int Frames = 37;
+constexpr int Frames = int(SecondAnimationFrames.size());
 constexpr double Pi = 3.14159265358979;
 
 struct Shot {
-    double size;     // height of the figure in pixels
+    double size;  // height of the figure in pixels
     double feetX, feetY;
     double lanternX, lanternY;
     double lanternSize;  // height of the lantern's glass
@@ -95,7 +95,8 @@ Picture draw(int i, int flakes) {
         double dy = (y + 0.5 - s.feetY) / (s.size * 0.16 + 1), dx = (x + 0.5 - s.lanternX) / (s.size * 1.2 + 2);
         double pool = 1 - (dx * dx + dy * dy);
         if (pool > 0 && y + 0.5 > s.feetY - s.size * 0.1)
-            d = std::max(d, 30 + pool * 130 * std::min(1.0, s.light) * (0.8 + 0.4 * fbm(x / 4.0, y / 1.5, 2, 7011)) - 6);
+            d = std::max(d,
+                         30 + pool * 130 * std::min(1.0, s.light) * (0.8 + 0.4 * fbm(x / 4.0, y / 1.5, 2, 7011)) - 6);
         if (d < 18) return 0;
         return int(tone(d)) / 14 * 14;
     });
@@ -110,8 +111,9 @@ Picture draw(int i, int flakes) {
         return d < 18 ? 0 : int(tone(d)) / 9 * 9;
     };
     if (sz > 3) {
-        fillPolygon(c, {fx - sz * 0.12, fy - sz * 0.8, fx + sz * 0.12, fy - sz * 0.8, fx + sz * 0.26 + sway,
-                        fy - sz * 0.06, fx - sz * 0.26 + sway, fy - sz * 0.06},
+        fillPolygon(c,
+                    {fx - sz * 0.12, fy - sz * 0.8, fx + sz * 0.12, fy - sz * 0.8, fx + sz * 0.26 + sway,
+                     fy - sz * 0.06, fx - sz * 0.26 + sway, fy - sz * 0.06},
                     body);
         fillEllipse(c, fx, fy - sz * 0.86, sz * 0.11, sz * 0.13, body);
         // legs, stepping
@@ -150,20 +152,27 @@ Picture draw(int i, int flakes) {
         c.set(int(lx) + 1, int(ly), int(tone(120)));
     } else {
         double hw = ls * 0.42;
-        fillPolygon(c, {lx - hw, ly - ls * 0.5, lx + hw, ly - ls * 0.5, lx + hw * 0.9, ly + ls * 0.5, lx - hw * 0.9,
-                        ly + ls * 0.5},
+        fillPolygon(c,
+                    {lx - hw, ly - ls * 0.5, lx + hw, ly - ls * 0.5, lx + hw * 0.9, ly + ls * 0.5, lx - hw * 0.9,
+                     ly + ls * 0.5},
                     [&](int x, int y, int) {
                         double r = std::hypot((x + 0.5 - lx) / hw, (y + 0.5 - ly) / (ls * 0.5));
                         return int(tone(150 - 60 * r));
                     });
         fillPolygon(c, {lx - hw * 1.15, ly - ls * 0.5, lx, ly - ls * 0.8, lx + hw * 1.15, ly - ls * 0.5}, flat(0));
         stroke(c, lx, ly - ls * 0.8, lx, ly - ls * 0.95, ls * 0.05, ls * 0.05, flat(0));
-        for (int k = -1; k <= 1; k += 2) stroke(c, lx + k * hw * 0.5, ly - ls * 0.5, lx + k * hw * 0.47, ly + ls * 0.5, std::max(0.5, ls * 0.035), std::max(0.5, ls * 0.035), flat(int(tone(20))));
-        stroke(c, lx - hw * 0.9, ly + ls * 0.52, lx + hw * 0.9, ly + ls * 0.52, std::max(0.5, ls * 0.06), std::max(0.5, ls * 0.06), flat(0));
+        for (int k = -1; k <= 1; k += 2)
+            stroke(c, lx + k * hw * 0.5, ly - ls * 0.5, lx + k * hw * 0.47, ly + ls * 0.5, std::max(0.5, ls * 0.035),
+                   std::max(0.5, ls * 0.035), flat(int(tone(20))));
+        stroke(c, lx - hw * 0.9, ly + ls * 0.52, lx + hw * 0.9, ly + ls * 0.52, std::max(0.5, ls * 0.06),
+               std::max(0.5, ls * 0.06), flat(0));
         // flame: a teardrop, white at the heart
         double fh = ls * 0.5, fw = ls * 0.17;
         fillEllipse(c, lx, ly + fh * 0.2, fw, fh * 0.55, flat(250));
-        fillPolygon(c, {lx - fw * 0.8, ly + fh * 0.1, lx + (i % 2 ? 0.5 : -0.5) * fw * 0.3, ly - fh * 0.75, lx + fw * 0.8, ly + fh * 0.1}, flat(250));
+        fillPolygon(c,
+                    {lx - fw * 0.8, ly + fh * 0.1, lx + (i % 2 ? 0.5 : -0.5) * fw * 0.3, ly - fh * 0.75, lx + fw * 0.8,
+                     ly + fh * 0.1},
+                    flat(250));
         if (ls > 8) stroke(c, lx, ly + fh * 0.55, lx, ly + fh * 0.85, 0.6, 0.6, flat(int(tone(40))));
     }
     return finish(c);
@@ -172,25 +181,24 @@ Picture draw(int i, int flakes) {
 }  // namespace
 
 std::vector<Picture> secondAnimation() {
-    // The packed lengths the frames must fit, as the pack lays them out.
-    std::vector<int> budget(Frames, 0);
-    budget[0] = 765;
-    budget[1] = 922;
-    for (int i = 2; i <= 25; ++i) budget[size_t(i)] = 2251;
-    budget[26] = 4433;
-    for (int i = 27; i <= 29; ++i) budget[size_t(i)] = 2671;
-    budget[30] = 8062;
-    budget[31] = 8916;
-    for (int i = 32; i <= 35; ++i) budget[size_t(i)] = i <= 33 ? 8182 : 8181;
-    budget[36] = 7951;
+    // Each frame is drawn to its record's packed length, but the walk (delta frames 2 to 25) to
+    // one budget, the tightest of its records, so that its snow stays alike from step to step.
+    const std::span<const FrameLayout> records = animationFrames(SecondAnimation);
+    std::vector<size_t> budget(records.size());
+    for (size_t i = 0; i < records.size(); ++i) budget[i] = records[i].length;
+    const size_t walk = std::min_element(records.begin() + 2, records.begin() + 26, [](auto a, auto b) {
+                            return a.length < b.length;
+                        })->length;
+    std::fill(budget.begin() + 2, budget.begin() + 26, walk);
 
+    const size_t pixels = PackLayout[SecondAnimation].decoded;
     std::vector<Picture> frames;
     frames.push_back(draw(0, 0));
     for (int i = 1; i < Frames; ++i) {
         const Picture& prev = frames.back();
-        int n = largestWithin(0, 4000, size_t(budget[size_t(i)]) * 78 / 100, [&](int k) {
+        int n = largestWithin(0, 4000, budget[size_t(i)] * 78 / 100, [&](int k) {
             Picture p = draw(i, k);
-            return deltaTokenSize(prev.pixels.data(), p.pixels.data(), 15947);
+            return deltaTokenSize(prev.pixels.data(), p.pixels.data(), pixels);
         });
         frames.push_back(draw(i, n));
     }

@@ -78,7 +78,8 @@ Picture blizzard(int grain) {
     fillPolygon(c, {fx - 9, fy - 56, fx + 9, fy - 56, fx + 20, fy, fx - 20, fy}, flat(0));
     fillEllipse(c, fx, fy - 62, 8, 10, flat(0));
     for (int x = int(fx - 10); x <= int(fx + 10); ++x)
-        if (hashUnit(uint32_t(x), 0, 904) < 0.5) c.set(x, int(fy - 56 - (hashUnit(uint32_t(x), 1, 904) < 0.5)), int(tone(150)));
+        if (hashUnit(uint32_t(x), 0, 904) < 0.5)
+            c.set(x, int(fy - 56 - (hashUnit(uint32_t(x), 1, 904) < 0.5)), int(tone(150)));
     // snow driving across everything, darker streaks over the figure
     Rng r(905);
     for (int k = 0; k < int(700 * g); ++k) {
@@ -101,9 +102,12 @@ Picture truth(int grain) {
         double d;
         double r = std::hypot(fx - cx, fy - cy + 2);
         if (fy > upper && fy < lower) {
-            if (r < 8) d = 0;
-            else if (r < 19) d = 70 + 60 * fbm(std::atan2(fy - cy, fx - cx) * 6 + 30, r / 3, 2, 911);
-            else d = 190;
+            if (r < 8)
+                d = 0;
+            else if (r < 19)
+                d = 70 + 60 * fbm(std::atan2(fy - cy, fx - cx) * 6 + 30, r / 3, 2, 911);
+            else
+                d = 190;
             if (fy - upper < 3 || lower - fy < 2) d = 20;
         } else {
             d = 175 + 20 * (fbm(fx / 9.0, fy / 9.0, 3, 912) - 0.5);
@@ -133,23 +137,8 @@ Picture truth(int grain) {
 }  // namespace
 
 std::array<Picture, 4> versePictures() {
-    int rings = largestWithin(2, 40, 1957 * 88 / 100, [](int n) {
-        Picture p = candle(n);
-        return tokenSize(p.pixels.data(), 15975);
-    });
-    int rays = largestWithin(3, 80, 3359 * 88 / 100, [](int n) {
-        Picture p = sun(n);
-        return tokenSize(p.pixels.data(), 15966);
-    });
-    int snow = largestWithin(0, 1000, 16518 * 90 / 100, [](int n) {
-        Picture p = blizzard(n);
-        return tokenSize(p.pixels.data(), 15999);
-    });
-    int burn = largestWithin(0, 1000, 18837 * 90 / 100, [](int n) {
-        Picture p = truth(n);
-        return tokenSize(p.pixels.data(), 15999);
-    });
-    return {candle(rings), sun(rays), blizzard(snow), truth(burn)};
+    return {fitToPack(VersePicture1, 88, 2, 40, candle), fitToPack(VersePicture2, 88, 3, 80, sun),
+            fitToPack(VersePicture3, 90, 0, 1000, blizzard), fitToPack(VersePicture4, 90, 0, 1000, truth)};
 }
 
 }  // namespace zarno::art

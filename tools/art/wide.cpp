@@ -12,8 +12,12 @@ namespace {
 constexpr int W = 358, H = 173;
 constexpr int Bank = 118;  // the far bank of the river, where the houses stand
 
-double farRidge(double x) { return 58 + 9 * std::sin(x * 0.013 + 0.4) + 7 * std::sin(x * 0.031 + 2.0) + 8 * (fbm(x / 30.0, 0.5, 3, 501) - 0.5); }
-double nearRidge(double x) { return 86 + 6 * std::sin(x * 0.021 + 1.3) + 4 * std::sin(x * 0.057) + 5 * (fbm(x / 18.0, 2.5, 3, 502) - 0.5); }
+double farRidge(double x) {
+    return 58 + 9 * std::sin(x * 0.013 + 0.4) + 7 * std::sin(x * 0.031 + 2.0) + 8 * (fbm(x / 30.0, 0.5, 3, 501) - 0.5);
+}
+double nearRidge(double x) {
+    return 86 + 6 * std::sin(x * 0.021 + 1.3) + 4 * std::sin(x * 0.057) + 5 * (fbm(x / 18.0, 2.5, 3, 502) - 0.5);
+}
 
 struct House {
     double left, width, wallTop, roofTop;
@@ -130,7 +134,8 @@ Picture draw(int grain) {
             fillPolygon(c, {sl - 1, h.roofTop + 10, (sl + sr) / 2, h.roofTop - 12, sr + 1, h.roofTop + 10},
                         [&](int x, int, int) { return int(tone(x < (sl + sr) / 2 ? 150 : 90)); });
             c.set(int((sl + sr) / 2), int(h.roofTop) - 13, int(tone(60)));
-            for (int y = int(h.roofTop) + 14; y < int(h.roofTop) + 19; ++y) c.set(int((sl + sr) / 2), y, int(tone(170)));
+            for (int y = int(h.roofTop) + 14; y < int(h.roofTop) + 19; ++y)
+                c.set(int((sl + sr) / 2), y, int(tone(170)));
             fillPolygon(c, {sr - 1, h.wallTop + 1, sr + 4, h.roofTop + 22, r + 2, h.wallTop + 1},
                         [&](int x, int, int) { return int(tone(x < sr + 4 ? 160 : 100)); });
         }
@@ -172,8 +177,8 @@ Picture draw(int grain) {
             bool frame = x == 59 || x == 69 || y == 103 || y == 112;
             c.set(x, y, frame ? int(tone(10)) : 245 - (y - 104) * 2);
         }
-    for (int y = 104; y <= 111; ++y) c.set(64, y, int(tone(60)));  // the mullion
-    fillEllipse(c, 65.5, 106.8, 1.5, 1.7, flat(0));                // head
+    for (int y = 104; y <= 111; ++y) c.set(64, y, int(tone(60)));               // the mullion
+    fillEllipse(c, 65.5, 106.8, 1.5, 1.7, flat(0));                             // head
     fillPolygon(c, {62.5, 112, 63.5, 108.6, 67.5, 108.6, 68.5, 112}, flat(0));  // shoulders
     lights.push_back({64, 110});
     // reflections of the lit windows on the ice
@@ -211,12 +216,6 @@ Picture draw(int grain) {
 
 }  // namespace
 
-Picture widePicture() {
-    int grain = largestWithin(0, 1000, 28442 * 86 / 100, [](int g) {
-        Picture p = draw(g);
-        return tokenSize(p.pixels.data(), 61926);
-    });
-    return draw(grain);
-}
+Picture widePicture() { return fitToPack(WidePicture, 86, 0, 1000, draw); }
 
 }  // namespace zarno::art

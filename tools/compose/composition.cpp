@@ -91,8 +91,8 @@ Sample bellSample() {
     for (size_t i = 0; i < Length; ++i) {
         const double t = double(i) / SampleRate;
         for (int p = 0; p < 4; ++p)
-            wave[i] += Levels[p] * std::exp(-t / Partials[p].second) *
-                       std::sin(2 * Pi * Partials[p].first * double(i) / 64.0);
+            wave[i] +=
+                Levels[p] * std::exp(-t / Partials[p].second) * std::sin(2 * Pi * Partials[p].first * double(i) / 64.0);
     }
     shapeEnds(wave, 60, 4000);
     return Sample{"Bell", toUnsigned8(wave, 0.95), false, 0, 0, 64, SampleRate};
@@ -178,14 +178,14 @@ const Progression Descent{Dm, Cmaj, Bb, Amaj};
 const Progression Turn{Gm, Dm, Bb, Amaj};
 
 using Phrase = std::initializer_list<std::pair<int, uint8_t>>;
-const Phrase Theme = {{0, note(4, A)},   {8, note(4, F)},   {12, note(4, E)}, {16, note(4, D)},
-                      {24, note(4, F)},  {28, note(4, A)},  {32, note(4, As)}, {40, note(4, A)},
-                      {44, note(4, G)},  {48, note(4, E)},  {56, note(4, Cs)}};
-const Phrase Answer = {{0, note(5, D)},  {6, note(5, C)},  {8, note(4, A)},  {16, note(4, G)},  {20, note(4, E)},
-                       {24, note(4, G)}, {32, note(4, F)}, {36, note(4, D)}, {40, note(4, F)},  {44, note(4, A)},
+const Phrase Theme = {{0, note(4, A)},  {8, note(4, F)},  {12, note(4, E)},  {16, note(4, D)},
+                      {24, note(4, F)}, {28, note(4, A)}, {32, note(4, As)}, {40, note(4, A)},
+                      {44, note(4, G)}, {48, note(4, E)}, {56, note(4, Cs)}};
+const Phrase Answer = {{0, note(5, D)},  {6, note(5, C)},  {8, note(4, A)},  {16, note(4, G)}, {20, note(4, E)},
+                       {24, note(4, G)}, {32, note(4, F)}, {36, note(4, D)}, {40, note(4, F)}, {44, note(4, A)},
                        {48, note(4, G)}, {52, note(4, E)}, {60, note(5, Cs)}};
-const Phrase Climb = {{0, note(5, D)},  {4, note(4, As)}, {8, note(4, G)},   {12, note(4, A)},  {16, note(4, A)},
-                      {20, note(5, D)}, {24, note(5, F)}, {28, note(5, E)},  {32, note(5, D)},  {40, note(4, As)},
+const Phrase Climb = {{0, note(5, D)},  {4, note(4, As)}, {8, note(4, G)},   {12, note(4, A)}, {16, note(4, A)},
+                      {20, note(5, D)}, {24, note(5, F)}, {28, note(5, E)},  {32, note(5, D)}, {40, note(4, As)},
                       {44, note(4, A)}, {48, note(5, E)}, {52, note(5, Cs)}, {56, note(4, A)}};
 const Phrase ThemeSparse = {{0, note(4, A)}, {16, note(4, D)}, {32, note(4, As)}, {48, note(4, E)}};
 const Phrase Farewell = {{0, note(4, F)}, {8, note(4, E)}, {16, note(4, D)}};

@@ -47,7 +47,7 @@ struct Module {
     uint8_t globalVolume = 64;
     uint8_t speed = 6;
     uint8_t tempo = 125;
-    uint8_t masterVolume = 0xB0;  // bit 7: stereo
+    uint8_t masterVolume = 0xB0;      // bit 7: stereo
     std::vector<uint8_t> channelPan;  // one 0-15 value per used channel
     std::vector<Sample> samples;
     std::vector<Pattern> patterns;

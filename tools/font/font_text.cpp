@@ -7,9 +7,7 @@ namespace zarno::font {
 
 namespace {
 
-bool blankOrComment(std::string_view line) {
-    return line.empty() || line.front() == ';';
-}
+bool blankOrComment(std::string_view line) { return line.empty() || line.front() == ';'; }
 
 bool fail(std::string& error, int lineNumber, const std::string& reason) {
     error = "line " + std::to_string(lineNumber) + ": " + reason;
@@ -44,7 +42,7 @@ bool parseRow(std::string_view line, uint8_t& bits) {
 bool parseFontText(std::string_view text, CharacterSet& set, std::string& error) {
     set.fill(0);
     std::array<bool, 128> defined{};
-    int code = -1;       // the glyph being read, -1 between blocks
+    int code = -1;  // the glyph being read, -1 between blocks
     int rowsRead = 0;
     int lineNumber = 0;
     int headerLine = 0;
@@ -62,8 +60,8 @@ bool parseFontText(std::string_view text, CharacterSet& set, std::string& error)
             if (blankOrComment(line)) continue;
             int header = 0;
             if (!parseHeader(line, header))
-                return fail(error, lineNumber, "expected a header 'char <code 0..127>', found \"" +
-                                                   std::string(line) + "\"");
+                return fail(error, lineNumber,
+                            "expected a header 'char <code 0..127>', found \"" + std::string(line) + "\"");
             if (defined[header])
                 return fail(error, lineNumber, "character " + std::to_string(header) + " is defined twice");
             defined[header] = true;
@@ -74,15 +72,15 @@ bool parseFontText(std::string_view text, CharacterSet& set, std::string& error)
         }
         uint8_t bits = 0;
         if (!parseRow(line, bits))
-            return fail(error, lineNumber, "row " + std::to_string(rowsRead + 1) + " of character " +
-                                               std::to_string(code) +
-                                               " must be 8 cells of '#' or '.'");
+            return fail(error, lineNumber,
+                        "row " + std::to_string(rowsRead + 1) + " of character " + std::to_string(code) +
+                            " must be 8 cells of '#' or '.'");
         set[static_cast<size_t>(code * 8 + rowsRead)] = bits;
         if (++rowsRead == 8) code = -1;
     }
     if (code >= 0)
-        return fail(error, headerLine, "character " + std::to_string(code) + " has only " +
-                                           std::to_string(rowsRead) + " of its 8 rows");
+        return fail(error, headerLine,
+                    "character " + std::to_string(code) + " has only " + std::to_string(rowsRead) + " of its 8 rows");
     return true;
 }
 

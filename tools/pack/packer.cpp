@@ -6,31 +6,38 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "display/palette.h"
+#include "export/png_writer.h"
 #include "pack/encoder.h"
-#include "pack/layout.h"
 #include "pack/png_io.h"
+#include "platform/dac.h"
 #include "platform/extended.h"
 #include "platform/file.h"
 #include "platform/whole_file.h"
 #include "store/pack.h"
-#include "store/pack_layout.h"
 #include "store/token_loop.h"
 
 namespace zarno::pack {
 
 namespace {
 
-constexpr int FrameWidth = 160, FrameHeight = 100;
-constexpr int WideWidth = 358, WideHeight = 173;
-constexpr int ScrollHeight = 200;
+// The one pixel of the second animation's key frame that keeps value 1: the last one it codes,
+// in the bottom row that the film look never shows.
+constexpr int OnePixel = int(PackLayout[SecondAnimation].decoded) - 1;
 
-enum Resource { Opening, Scroll, First, Wide, Second, Verse1 };
+bool isAnimation(Resource r) { return PackLayout[r].form == ResourceForm::Animation; }
 
-std::string frameFile(const char* animation, size_t frame) {
+// The PNG file of a picture, or of frame `frame` of an animation.
+std::string fileOf(Resource r, size_t frame) {
+    if (!isAnimation(r)) return std::string(PackLayout[r].name) + ".png";
     char name[64];
-    std::snprintf(name, sizeof name, "%s_%02zu.png", animation, frame);
+    std::snprintf(name, sizeof name, "%s_%02zu.png", PackLayout[r].name, frame);
     return name;
 }
+
+size_t pictureCount(Resource r) { return isAnimation(r) ? animationFrames(r).size() : 1; }
+
+std::string frameLabel(size_t k) { return k == 0 ? "key frame" : "delta frame " + std::to_string(k); }
 
 void checkShape(const art::Picture& p, int width, int height, const std::string& what) {
     if (p.width != width || p.height != height || p.pixels.size() != size_t(width) * height)
@@ -39,19 +46,48 @@ void checkShape(const art::Picture& p, int width, int height, const std::string&
 }
 
 void checkSources(const Sources& s) {
-    checkShape(s.opening, FrameWidth, FrameHeight, "OpeningPicture");
-    checkShape(s.scroll, FrameWidth, ScrollHeight, "ScrollPicture");
-    checkShape(s.wide, WideWidth, WideHeight, "WidePicture");
-    if (s.first.size() != FirstAnimationFrames.size())
-        throw std::runtime_error("FirstAnimation has " + std::to_string(s.first.size()) + " frames, expected 17");
-    if (s.second.size() != SecondAnimationFrames.size())
-        throw std::runtime_error("SecondAnimation has " + std::to_string(s.second.size()) + " frames, expected 37");
-    for (size_t k = 0; k < s.first.size(); ++k)
-        checkShape(s.first[k], FrameWidth, FrameHeight, "FirstAnimation frame " + std::to_string(k));
-    for (size_t k = 0; k < s.second.size(); ++k)
-        checkShape(s.second[k], FrameWidth, FrameHeight, "SecondAnimation frame " + std::to_string(k));
-    for (size_t k = 0; k < s.verses.size(); ++k)
-        checkShape(s.verses[k], FrameWidth, FrameHeight, "VersePicture_" + std::to_string(k + 1));
+    for (size_t i = 0; i < PackLayout.size(); ++i) {
+        const Resource r = Resource(i);
+        const ResourceLayout& layout = PackLayout[r];
+        const std::vector<art::Picture>& pictures = s.pictures[r];
+        if (pictures.size() != pictureCount(r))
+            throw std::runtime_error(std::string(layout.name) + " has " + std::to_string(pictures.size()) +
+                                     (isAnimation(r) ? " frames" : " pictures") + ", expected " +
+                                     std::to_string(pictureCount(r)));
+        for (size_t k = 0; k < pictures.size(); ++k)
+            checkShape(pictures[k], layout.width, layout.height,
+                       isAnimation(r) ? std::string(layout.name) + " frame " + std::to_string(k) : layout.name);
+    }
+}
+
+void writePng(const std::filesystem::path& path, const uint8_t* pixels, int width, int height) {
+    std::string error;
+    if (!exports::writeIndexedPng(path.string(), pixels, width, height, Palette, error)) throw WriteError(error);
+}
+
+void writePack(const std::string& path, const std::vector<uint8_t>& bytes) {
+    platform::WholeFile file;
+    std::string error;
+    if (!file.open(path, error) || (file.write(bytes.data(), bytes.size()), !file.commit(error)))
+        throw WriteError(error);
+}
+
+// The pixels whose colour in the pack is not the colour the source gave them (rgb, or the
+// picture's own palette entries when rgb is empty).
+int changedColours(const art::Picture& source, const std::vector<uint8_t>& rgb, const std::vector<uint8_t>& packed) {
+    int changed = 0;
+    for (size_t i = 0; i < packed.size(); ++i) {
+        const std::array<uint8_t, 3> now = showColour(packed[i]);
+        const std::array<uint8_t, 3> was =
+            rgb.empty() ? showColour(source.pixels[i]) : std::array<uint8_t, 3>{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
+        changed += now != was;
+    }
+    return changed;
+}
+
+const std::vector<uint8_t>& coloursOf(const Sources& s, Resource r, size_t k) {
+    static const std::vector<uint8_t> none;
+    return k < s.colours[r].size() ? s.colours[r][k] : none;
 }
 
 void putWord(std::vector<uint8_t>& pack, uint32_t at, uint16_t value) {
@@ -67,29 +103,26 @@ std::string changedLine(const char* name, int changed) {
     return std::string(name) + ": " + std::to_string(changed) + " pixels changed";
 }
 
-// The pixels whose colour in the pack is not the colour the source gave them.
-int changedColours(const Picture& source, const std::vector<uint8_t>& packed) {
-    int changed = 0;
-    for (size_t i = 0; i < packed.size(); ++i) {
-        const std::array<uint8_t, 3> now = showColour(packed[i]);
-        const std::array<uint8_t, 3> was =
-            source.rgb.empty() ? showColour(source.pixels[i])
-                               : std::array<uint8_t, 3>{source.rgb[3 * i], source.rgb[3 * i + 1], source.rgb[3 * i + 2]};
-        changed += now != was;
-    }
-    return changed;
+std::string packPicture(std::vector<uint8_t>& pack, const Sources& s, Resource r) {
+    const ResourceLayout& layout = PackLayout[r];
+    const art::Picture& picture = s.pictures[r][0];
+    const Encoded e = encodeStream(std::span<const uint8_t>(picture.pixels.data(), layout.decoded), layout.packed);
+    putStream(pack, layout.offset, e);
+    return changedLine(layout.name, changedColours(picture, coloursOf(s, r, 0), e.pixels));
 }
 
-template <size_t N>
-std::string packAnimation(std::vector<uint8_t>& pack, const ResourceLayout& layout, const std::vector<Picture>& frames,
-                          const std::array<FrameLayout, N>& records, int keepOne) {
+std::string packAnimation(std::vector<uint8_t>& pack, const Sources& s, Resource r) {
+    const std::vector<art::Picture>& frames = s.pictures[r];
+    const ResourceLayout& layout = PackLayout[r];
+    const std::span<const FrameLayout> records = animationFrames(r);
+    const int keepOne = r == SecondAnimation ? OnePixel : -1;
     pack[layout.offset] = layout.deltaFrameCount;
     uint32_t at = layout.offset + 1;
     std::vector<uint8_t> shown(FrameRoom, 0);  // the frame as the player leaves it
     int total = 0;
     std::string detail;
-    for (size_t k = 0; k < N; ++k) {
-        const std::span<const uint8_t> target(frames[k].pixels.data(), KeyFramePixels);
+    for (size_t k = 0; k < records.size(); ++k) {
+        const std::span<const uint8_t> target(frames[k].pixels.data(), layout.decoded);
         const Encoded e = k == 0 ? encodeStream(target, records[k].length, nullptr, keepOne)
                                  : encodeStream(target, records[k].length, shown.data());
         putWord(pack, at, records[k].length);
@@ -97,7 +130,7 @@ std::string packAnimation(std::vector<uint8_t>& pack, const ResourceLayout& layo
         putWord(pack, at + 2 + records[k].length, records[k].hold);
         at += records[k].length + 4u;
         std::copy(e.pixels.begin(), e.pixels.end(), shown.begin());
-        const int changed = changedColours(frames[k], e.pixels);
+        const int changed = changedColours(frames[k], coloursOf(s, r, k), e.pixels);
         total += changed;
         if (changed)
             detail += (detail.empty() ? " (" : ", ") + (k == 0 ? std::string("key") : std::to_string(k)) + ": " +
@@ -137,64 +170,33 @@ private:
     uint32_t start_ = 0;
 };
 
-Picture pngPicture(const std::string& dir, const std::string& name, int width, int height) {
-    SourcePicture read = readPalettePng((std::filesystem::path(dir) / name).string(), width, height);
-    return {{width, height, std::move(read.indices)}, std::move(read.rgb)};
-}
-
-Picture own(art::Picture p) { return {std::move(p), {}}; }
-
-std::vector<Picture> own(std::vector<art::Picture> frames) {
-    std::vector<Picture> out;
-    for (art::Picture& p : frames) out.push_back(own(std::move(p)));
-    return out;
-}
-
-void writePack(const std::string& path, const std::vector<uint8_t>& bytes) {
-    platform::WholeFile file;
-    std::string error;
-    if (!file.open(path, error) || (file.write(bytes.data(), bytes.size()), !file.commit(error)))
-        throw WriteError(error);
-}
-
-std::string frameLabel(size_t k) { return k == 0 ? "key frame" : "delta frame " + std::to_string(k); }
-
 }  // namespace
 
 Sources artSources() {
     Sources s;
-    s.opening = own(art::openingPicture());
-    s.scroll = own(art::scrollPicture());
-    s.first = own(art::firstAnimation());
-    s.wide = own(art::widePicture());
-    s.second = own(art::secondAnimation());
+    s.pictures[OpeningPicture] = {art::openingPicture()};
+    s.pictures[ScrollPicture] = {art::scrollPicture()};
+    s.pictures[FirstAnimation] = art::firstAnimation();
+    s.pictures[WidePicture] = {art::widePicture()};
+    s.pictures[SecondAnimation] = art::secondAnimation();
     const std::array<art::Picture, 4> verses = art::versePictures();
-    for (size_t v = 0; v < verses.size(); ++v) s.verses[v] = own(verses[v]);
+    for (size_t v = 0; v < verses.size(); ++v) s.pictures[VersePicture1 + v] = {verses[v]};
     return s;
-}
-
-std::vector<std::string> sourceFileNames() {
-    std::vector<std::string> names = {"OpeningPicture.png", "ScrollPicture.png"};
-    for (size_t k = 0; k < FirstAnimationFrames.size(); ++k) names.push_back(frameFile("FirstAnimation", k));
-    names.push_back("WidePicture.png");
-    for (size_t k = 0; k < SecondAnimationFrames.size(); ++k) names.push_back(frameFile("SecondAnimation", k));
-    for (int v = 1; v <= 4; ++v) names.push_back("VersePicture_" + std::to_string(v) + ".png");
-    return names;
 }
 
 Sources pngSources(const std::string& dir) {
     if (!std::filesystem::is_directory(dir)) throw std::runtime_error(dir + " is not a directory");
     Sources s;
-    s.opening = pngPicture(dir, "OpeningPicture.png", FrameWidth, FrameHeight);
-    s.scroll = pngPicture(dir, "ScrollPicture.png", FrameWidth, ScrollHeight);
-    for (size_t k = 0; k < FirstAnimationFrames.size(); ++k)
-        s.first.push_back(pngPicture(dir, frameFile("FirstAnimation", k), FrameWidth, FrameHeight));
-    s.wide = pngPicture(dir, "WidePicture.png", WideWidth, WideHeight);
-    for (size_t k = 0; k < SecondAnimationFrames.size(); ++k)
-        s.second.push_back(pngPicture(dir, frameFile("SecondAnimation", k), FrameWidth, FrameHeight));
-    for (int v = 0; v < 4; ++v)
-        s.verses[size_t(v)] =
-            pngPicture(dir, "VersePicture_" + std::to_string(v + 1) + ".png", FrameWidth, FrameHeight);
+    for (size_t i = 0; i < PackLayout.size(); ++i) {
+        const Resource r = Resource(i);
+        const ResourceLayout& layout = PackLayout[r];
+        for (size_t k = 0; k < pictureCount(r); ++k) {
+            const std::string path = (std::filesystem::path(dir) / fileOf(r, k)).string();
+            SourcePicture read = readPalettePng(path, layout.width, layout.height);
+            s.pictures[r].push_back({layout.width, layout.height, std::move(read.indices)});
+            s.colours[r].push_back(std::move(read.rgb));
+        }
+    }
     return s;
 }
 
@@ -202,20 +204,11 @@ Built buildPack(const Sources& sources) {
     checkSources(sources);
     Built built;
     built.bytes.assign(PackSize, 0);
-    auto picture = [&](Resource r, const Picture& p) {
-        const ResourceLayout& layout = PackLayout[r];
-        const Encoded e = encodeStream(std::span<const uint8_t>(p.pixels.data(), layout.decoded), layout.packed);
-        putStream(built.bytes, layout.offset, e);
-        built.report.push_back(changedLine(layout.name, changedColours(p, e.pixels)));
-    };
-    picture(Opening, sources.opening);
-    picture(Scroll, sources.scroll);
-    built.report.push_back(packAnimation(built.bytes, PackLayout[First], sources.first, FirstAnimationFrames, -1));
-    picture(Wide, sources.wide);
-    built.report.push_back(
-        packAnimation(built.bytes, PackLayout[Second], sources.second, SecondAnimationFrames, OnePixel));
-    for (int v = 0; v < 4; ++v) picture(Resource(Verse1 + v), sources.verses[size_t(v)]);
-
+    for (size_t i = 0; i < PackLayout.size(); ++i) {
+        const Resource r = Resource(i);
+        built.report.push_back(isAnimation(r) ? packAnimation(built.bytes, sources, r)
+                                              : packPicture(built.bytes, sources, r));
+    }
     const PackReport walk = walkPackBytes(built.bytes);
     if (!walk.ok()) throw std::logic_error("the built pack does not walk: " + walk.reason);
     return built;
@@ -273,32 +266,26 @@ void extractPack(const std::vector<uint8_t>& pack, const std::string& dir) {
     if (!std::filesystem::is_directory(dir)) throw std::runtime_error("cannot make the directory " + dir);
     const std::filesystem::path out(dir);
     const uint32_t start = loaded.start();
-    auto picture = [&](Resource r, const char* file, int width, int height) {
-        const std::vector<uint8_t> pixels = decodeAt(start, PackLayout[r], size_t(width) * height);
-        writeIndexedPng((out / file).string(), width, height, pixels.data());
-    };
-    auto animation = [&](Resource r) {
+    for (size_t i = 0; i < PackLayout.size(); ++i) {
+        const Resource r = Resource(i);
+        const ResourceLayout& layout = PackLayout[r];
+        if (!isAnimation(r)) {
+            const std::vector<uint8_t> pixels = decodeAt(start, layout, size_t(layout.width) * layout.height);
+            writePng(out / fileOf(r, 0), pixels.data(), layout.width, layout.height);
+            continue;
+        }
         std::vector<uint8_t> shown(FrameRoom, 0);
         const ResourceReport& resource = walk.resources[r];
         for (size_t k = 0; k < resource.frames.size(); ++k) {
             const uint32_t tokens = start + resource.frames[k].offset + 2;
             runTokens(tokens, tokens + resource.frames[k].length, shown.data(), FrameRoom, k > 0);
-            writeIndexedPng((out / frameFile(resource.name, k)).string(), FrameWidth, FrameHeight, shown.data());
+            writePng(out / fileOf(r, k), shown.data(), layout.width, layout.height);
         }
-    };
-    picture(Opening, "OpeningPicture.png", FrameWidth, FrameHeight);
-    picture(Scroll, "ScrollPicture.png", FrameWidth, ScrollHeight);
-    animation(First);
-    picture(Wide, "WidePicture.png", WideWidth, WideHeight);
-    animation(Second);
-    for (int v = 0; v < 4; ++v)
-        picture(Resource(Verse1 + v), ("VersePicture_" + std::to_string(v + 1) + ".png").c_str(), FrameWidth,
-                FrameHeight);
+    }
 }
 
 int runPackTool(const std::vector<std::string>& args) {
-    const char* usage =
-        "usage: zarno2-pack build OUT [--from DIR] | info FILE | extract FILE DIR";
+    const char* usage = "usage: zarno2-pack build OUT [--from DIR] | info FILE | extract FILE DIR";
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << usage << "\nSee zarno2-pack(6).\n";
         return 0;

@@ -2,35 +2,35 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "art/art.h"
+#include "store/pack_layout.h"
 #include "store/pack_walk.h"
 
 namespace zarno::pack {
 
-// A picture to pack: its palette indices and, when a file gave it, the file's colours (three
-// bytes a pixel), which the report of changed pixels is measured against. The project's own
-// pictures have no colours of their own: theirs are their palette entries.
-struct Picture : art::Picture {
-    std::vector<uint8_t> rgb;
-};
-
+// The pictures of every resource in pack order (indexed by Resource): one for a picture, the key
+// frame and then every delta frame for an animation, each of the size PackLayout gives it.
 struct Sources {
-    Picture opening;              // 160 x 100
-    Picture scroll;               // 160 x 200
-    std::vector<Picture> first;   // 17 frames of 160 x 100
-    Picture wide;                 // 358 x 173
-    std::vector<Picture> second;  // 37 frames of 160 x 100
-    std::array<Picture, 4> verses;
+    std::array<std::vector<art::Picture>, PackLayout.size()> pictures;
+    // The colours the files gave the pictures (three bytes a pixel), for pictures read from
+    // files; the report of changed pixels measures against them. Empty for the project's own
+    // pictures, whose colours are their palette entries.
+    std::array<std::vector<std::vector<uint8_t>>, PackLayout.size()> colours;
 };
 
 Sources artSources();
-// Indexed (or RGB) PNGs named after the resources: OpeningPicture.png, FirstAnimation_00.png ...
+// PNGs of any colour type named after the resources (OpeningPicture.png, FirstAnimation_00.png
+// ...), each colour mapped to the show's palette.
 Sources pngSources(const std::string& dir);
-// The file names that pngSources reads and extractPack writes, in pack order.
-std::vector<std::string> sourceFileNames();
+
+// An output that could not be written (a full disk, a missing directory); the old file stays.
+struct WriteError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct Built {
     std::vector<uint8_t> bytes;       // PackSize bytes

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "display/palette.h"
+#include "platform/dac.h"
 #include "platform/file.h"
-#include "platform/whole_file.h"
 
 namespace zarno::pack {
 
@@ -17,8 +17,6 @@ namespace {
 // No picture of the pack is larger than this many pixels a side, nor its file this large.
 constexpr png_uint_32 LargestSide = 4096;
 constexpr uint64_t LargestFile = 64 << 20;
-
-uint8_t widen(uint8_t six) { return uint8_t((six << 2) | (six >> 4)); }
 
 // libpng reports an error by a long jump; the message is kept here and warnings are dropped,
 // so that a bad file gives one line of our own and nothing from the library.
@@ -89,36 +87,13 @@ bool readRaw(png_structp png, png_infop info, Input& in, png_uint_32 wantWidth, 
     return true;
 }
 
-struct Output {
-    platform::WholeFile file;
-};
-
-void writeOutput(png_structp png, png_bytep data, png_size_t count) {
-    if (!static_cast<Output*>(png_get_io_ptr(png))->file.write(data, count)) png_error(png, "write failed");
-}
-
-void flushOutput(png_structp) {}
-
-bool writeRaw(png_structp png, png_infop info, Output& out, int width, int height, std::vector<png_bytep>& rows,
-              png_colorp colours) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, &out, writeOutput, flushOutput);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours, 256);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    return true;
-}
-
 uint8_t nearestEntry(const uint8_t* rgb) {
     int best = 0;
     long bestDistance = -1;
     for (int c = 0; c < 256; ++c) {
         long d = 0;
         for (int k = 0; k < 3; ++k) {
-            const long diff = long(rgb[k]) - long(widen(Palette[c * 3 + k]));
+            const long diff = long(rgb[k]) - long(platform::dacComponentTo8Bit(Palette[c * 3 + k]));
             d += diff * diff;
         }
         if (bestDistance < 0 || d < bestDistance) {
@@ -164,31 +139,8 @@ SourcePicture nearestColours(RawPicture& raw) {
 }  // namespace
 
 std::array<uint8_t, 3> showColour(uint8_t index) {
+    const auto widen = platform::dacComponentTo8Bit;
     return {widen(Palette[index * 3]), widen(Palette[index * 3 + 1]), widen(Palette[index * 3 + 2])};
-}
-
-void writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels) {
-    png_color colours[256];
-    for (int c = 0; c < 256; ++c) {
-        const std::array<uint8_t, 3> rgb = showColour(uint8_t(c));
-        colours[c] = {rgb[0], rgb[1], rgb[2]};
-    }
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) rows[size_t(y)] = const_cast<png_bytep>(pixels + size_t(y) * width);
-    Output out;
-    std::string error;
-    if (!out.file.open(path, error)) throw WriteError(error);
-    Errors errors;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, onError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool encoded = info && writeRaw(png, info, out, width, height, rows, colours);
-    png_destroy_write_struct(&png, &info);
-    if (!encoded) {
-        const std::string why = out.file.writeFailure();
-        out.file.discard();
-        throw WriteError("cannot write " + path + ": " + (why.empty() ? errors.message : why));
-    }
-    if (!out.file.commit(error)) throw WriteError(error);
 }
 
 SourcePicture decodePalettePng(const std::vector<uint8_t>& file, int width, int height, const std::string& name) {

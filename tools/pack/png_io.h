@@ -1,24 +1,14 @@
-// Pictures in and out as PNG files in the show's palette.
+// Pictures read from PNG files into the show's palette (they are written by export/png_writer.h).
 #pragma once
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace zarno::pack {
 
-// An output that could not be written (a full disk, a missing directory); the old file stays.
-struct WriteError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // The show's palette entry as 8-bit components.
 std::array<uint8_t, 3> showColour(uint8_t index);
-
-// An 8-bit indexed PNG with the palette scaled from 6 to 8 bits per component, written whole
-// or not at all. Throws WriteError (one line) when it cannot be written.
-void writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels);
 
 // A picture as a PNG file gave it.
 struct SourcePicture {

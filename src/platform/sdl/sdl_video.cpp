@@ -110,8 +110,8 @@ void waitForRetrace() {
     const double period = 1.0 / RetraceHz;
     const double since = std::chrono::duration<double>(now - RetraceEpoch).count();
     const auto next = static_cast<int64_t>(since / period) + 1;
-    std::this_thread::sleep_until(RetraceEpoch + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(next * period)));
+    std::this_thread::sleep_until(
+        RetraceEpoch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next * period)));
     pump();
 }
 

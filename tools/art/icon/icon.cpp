@@ -37,8 +37,7 @@ std::vector<Span> spans(int from, int to) {
 
 }  // namespace
 
-std::vector<uint8_t> resampleRgb(const std::vector<uint8_t>& rgb, int width, int height, int outWidth,
-                                 int outHeight) {
+std::vector<uint8_t> resampleRgb(const std::vector<uint8_t>& rgb, int width, int height, int outWidth, int outHeight) {
     const std::vector<Span> across = spans(width, outWidth), down = spans(height, outHeight);
     std::vector<uint8_t> out(size_t(outWidth) * outHeight * 3);
     for (int y = 0; y < outHeight; ++y)

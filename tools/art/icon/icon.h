@@ -11,7 +11,6 @@ std::vector<uint8_t> iconPixels(int size);
 
 // An RGB image scaled to outWidth x outHeight, each output pixel the mean of the source area
 // it covers (partly covered source pixels count by the part covered).
-std::vector<uint8_t> resampleRgb(const std::vector<uint8_t>& rgb, int width, int height, int outWidth,
-                                 int outHeight);
+std::vector<uint8_t> resampleRgb(const std::vector<uint8_t>& rgb, int width, int height, int outWidth, int outHeight);
 
 }  // namespace zarno::art

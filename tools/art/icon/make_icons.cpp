@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(dir, error);
         std::string why;
         if (error || !zarno::exports::writeRgbPng((dir / (std::string(argv[2]) + ".png")).string(),
-                                                   zarno::art::iconPixels(size).data(), size, size, why)) {
+                                                  zarno::art::iconPixels(size).data(), size, size, why)) {
             std::fprintf(stderr, "zarno2-make-icons: %s\n", error ? error.message().c_str() : why.c_str());
             return 1;
         }

@@ -1,82 +1,50 @@
-// Writes every default picture as PNG files in the show's palette, as drawn and as seen through a
-// simulation of the doubled, blurred and darkened film copy, so that they can be looked at.
+// Writes every default picture as PNG files in the show's palette, as drawn and as seen through
+// the engine's own film copy and decay blur, so that they can be looked at.
 //   zarno2-art-preview OUTDIR
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "art/art.h"
 #include "art/draw.h"
+#include "core/buffers.h"
+#include "display/film_look.h"
 #include "display/palette.h"
+#include "display/present.h"
+#include "export/png_writer.h"
+#include "store/pack_layout.h"
 
 namespace {
 
 using zarno::art::Picture;
 
-uint8_t to8(uint8_t v6) { return uint8_t((v6 << 2) | (v6 >> 4)); }
-
-bool writeRgb(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, uint32_t(w), uint32_t(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) png_write_row(png, rgb.data() + size_t(y) * w * 3);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return true;
-}
-
-// Indexed image scaled up by an integer factor.
+// An indexed image scaled up by an integer factor.
 void writeIndexed(const std::string& path, int w, int h, const std::vector<uint8_t>& px, int scale) {
-    std::vector<uint8_t> rgb(size_t(w) * scale * h * scale * 3);
+    std::vector<uint8_t> scaled(size_t(w) * scale * h * scale);
     for (int y = 0; y < h * scale; ++y)
-        for (int x = 0; x < w * scale; ++x) {
-            uint8_t v = px[size_t(y / scale) * w + x / scale];
-            for (int k = 0; k < 3; ++k) rgb[(size_t(y) * w * scale + x) * 3 + k] = to8(zarno::Palette[v * 3 + k]);
-        }
-    writeRgb(path, w * scale, h * scale, rgb);
+        for (int x = 0; x < w * scale; ++x) scaled[size_t(y) * w * scale + x] = px[size_t(y / scale) * w + x / scale];
+    std::string error;
+    if (!zarno::exports::writeIndexedPng(path, scaled.data(), w * scale, h * scale, zarno::Palette, error))
+        std::fprintf(stderr, "zarno2-art-preview: %s\n", error.c_str());
 }
 
-// The film copy: every other pixel of every other row written, then the in-place decay blur.
-struct Film {
-    std::vector<uint8_t> fb = std::vector<uint8_t>(65536, 0);
-    void copy(const Picture& p, int left, int top, int dx = 0, int dy = 0) {
-        for (int r = 0; r < 99; ++r)
-            for (int c = 0; c < 159; ++c)
-                fb[size_t(((2 * r + dy) * 320 + dx + 2 * c) & 0xffff)] = p.pixels[size_t(top + r) * p.width + left + c];
-    }
-    void present() {
-        for (int i = 0; i < 64319; ++i) {
-            int up = i < 320 ? fb[size_t(i)] : fb[size_t(i - 320)];
-            int s = fb[size_t((i - 1) & 0xffff)] + fb[size_t(i + 1)] + fb[size_t(i + 320)] + up;
-            int q = s / 4;
-            fb[size_t(i)] = uint8_t(q > 5 ? q - 5 : 0);
-        }
-    }
-    std::vector<uint8_t> screen() const { return std::vector<uint8_t>(fb.begin(), fb.begin() + 64000); }
-};
+// A new strip of film: the frame buffer black.
+void startFilm() { std::memset(zarno::FrameBuffer, 0, zarno::BlockSize); }
 
-// A few frames of the copy with a small shake, as the picture settles on screen.
-std::vector<uint8_t> filmOf(Film& film, const Picture& p, int presents, int left = 0, int top = 0) {
+// A few frames of the copy with a small shake, as the picture settles on screen: the 160x100
+// window at (left, top) of the picture goes through the doubled copy and the decay blur.
+std::vector<uint8_t> filmOf(const Picture& p, int presents, int left = 0, int top = 0) {
     static const int shake[8][2] = {{-2, -3}, {1, 1}, {3, -1}, {0, 2}, {-1, 0}, {2, 3}, {-3, 1}, {1, -2}};
+    for (int r = 0; r < zarno::HalfHeight; ++r)
+        for (int c = 0; c < zarno::HalfWidth; ++c)
+            zarno::HalfFrame[r * zarno::HalfWidth + c] = p.pixels[size_t(top + r) * p.width + left + c];
     for (int i = 0; i < presents; ++i) {
-        film.copy(p, left, top, shake[i % 8][0] / 2 * 2, shake[i % 8][1] / 2 * 2);
-        film.present();
+        zarno::copyHalfFrameAt(int16_t(shake[i % 8][0] / 2 * 2), int16_t(shake[i % 8][1] / 2 * 2));
+        zarno::decayBlur();
     }
-    return film.screen();
+    return std::vector<uint8_t>(zarno::FrameBuffer, zarno::FrameBuffer + zarno::ScreenSize);
 }
 
 // Frames side by side in a grid, for the animations.
@@ -96,21 +64,24 @@ std::vector<uint8_t> sheet(const std::vector<std::vector<uint8_t>>& frames, int 
 void still(const std::string& dir, const std::string& name, const Picture& p) {
     writeIndexed(dir + "/" + name + ".png", p.width, p.height, p.pixels, 4);
     if (p.width == 160 && p.height == 100) {
-        Film film;
-        writeIndexed(dir + "/" + name + "_film.png", 320, 200, filmOf(film, p, 8), 2);
+        startFilm();
+        writeIndexed(dir + "/" + name + "_film.png", 320, 200, filmOf(p, 8), 2);
     }
     std::printf("%-16s %dx%d tokens %zu\n", name.c_str(), p.width, p.height,
                 zarno::art::tokenSize(p.pixels.data(), p.pixels.size()));
 }
 
-void animation(const std::string& dir, const std::string& name, const std::vector<Picture>& frames, const std::vector<int>& holds) {
+void animation(const std::string& dir, const std::string& name, const std::vector<Picture>& frames,
+               zarno::Resource resource) {
+    const auto records = zarno::animationFrames(resource);
+    const size_t pixels = zarno::PackLayout[resource].decoded;
     std::vector<std::vector<uint8_t>> raw, film;
-    Film f;
+    startFilm();
     for (size_t i = 0; i < frames.size(); ++i) {
         raw.push_back(frames[i].pixels);
-        film.push_back(filmOf(f, frames[i], std::min(8, holds[i] / 6 + 1)));
-        size_t size = i == 0 ? zarno::art::tokenSize(frames[i].pixels.data(), 15947)
-                             : zarno::art::deltaTokenSize(frames[i - 1].pixels.data(), frames[i].pixels.data(), 15947);
+        film.push_back(filmOf(frames[i], std::min(8, records[i].hold / 6 + 1)));
+        size_t size = i == 0 ? zarno::art::tokenSize(frames[i].pixels.data(), pixels)
+                             : zarno::art::deltaTokenSize(frames[i - 1].pixels.data(), frames[i].pixels.data(), pixels);
         std::printf("%s %2zu tokens %zu\n", name.c_str(), i, size);
     }
     int sw, sh;
@@ -125,52 +96,46 @@ void animation(const std::string& dir, const std::string& name, const std::vecto
     }
 }
 
+// The window where a zoom ends: source point (64, 64) of a 160-wide window at (left, top),
+// magnified 8 times.
+void zoomEnd(const std::string& path, const Picture& p, int left, int top) {
+    Picture z{160, 100, std::vector<uint8_t>(16000)};
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 160; ++x)
+            z.pixels[size_t(y) * 160 + x] = p.pixels[size_t(top + 58 + y / 8) * p.width + left + 54 + x / 8];
+    writeIndexed(path, 160, 100, z.pixels, 3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : ".";
     using namespace zarno::art;
+    zarno::resetBuffers();
     still(dir, "opening", openingPicture());
 
     Picture scroll = scrollPicture();
     still(dir, "scroll", scroll);
-    {
-        Film f;
-        writeIndexed(dir + "/scroll_film_bottom.png", 320, 200, filmOf(f, scroll, 8, 0, 98), 2);
-        writeIndexed(dir + "/scroll_film_top.png", 320, 200, filmOf(f, scroll, 8, 0, 0), 2);
-    }
+    startFilm();
+    writeIndexed(dir + "/scroll_film_bottom.png", 320, 200, filmOf(scroll, 8, 0, 98), 2);
+    writeIndexed(dir + "/scroll_film_top.png", 320, 200, filmOf(scroll, 8, 0, 0), 2);
 
-    animation(dir, "first", firstAnimation(),
-              {400, 15, 15, 15, 150, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15});
+    animation(dir, "first", firstAnimation(), zarno::FirstAnimation);
 
     Picture wide = widePicture();
     still(dir, "wide", wide);
-    {
-        Film f;
-        writeIndexed(dir + "/wide_film_start.png", 320, 200, filmOf(f, wide, 8, 198, 73), 2);
-        writeIndexed(dir + "/wide_film_top.png", 320, 200, filmOf(f, wide, 8, 62, 0), 2);
-        writeIndexed(dir + "/wide_film_rest.png", 320, 200, filmOf(f, wide, 8, 0, 44), 2);
-        // The window where the zoom ends: source point (64, 64) of the rest window, magnified 8 times.
-        Picture z{160, 100, std::vector<uint8_t>(16000)};
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 160; ++x) z.pixels[size_t(y) * 160 + x] = wide.pixels[size_t(44 + 58 + y / 8) * 358 + 54 + x / 8];
-        writeIndexed(dir + "/wide_zoom.png", 160, 100, z.pixels, 3);
-    }
+    startFilm();
+    writeIndexed(dir + "/wide_film_start.png", 320, 200, filmOf(wide, 8, 198, 73), 2);
+    writeIndexed(dir + "/wide_film_top.png", 320, 200, filmOf(wide, 8, 62, 0), 2);
+    writeIndexed(dir + "/wide_film_rest.png", 320, 200, filmOf(wide, 8, 0, 44), 2);
+    zoomEnd(dir + "/wide_zoom.png", wide, 0, 44);
 
-    std::vector<int> holds(37, 15);
-    holds[0] = 15;
-    holds[26] = 255;
     auto second = secondAnimation();
-    animation(dir, "second", second, holds);
-    {
-        Picture z{160, 100, std::vector<uint8_t>(16000)};
-        const Picture& last = second.back();
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 160; ++x) z.pixels[size_t(y) * 160 + x] = last.pixels[size_t(58 + y / 8) * 160 + 54 + x / 8];
-        writeIndexed(dir + "/second_zoom.png", 160, 100, z.pixels, 3);
-    }
+    animation(dir, "second", second, zarno::SecondAnimation);
+    zoomEnd(dir + "/second_zoom.png", second.back(), 0, 0);
 
     auto verses = versePictures();
     for (int i = 0; i < 4; ++i) still(dir, "verse" + std::to_string(i + 1), verses[size_t(i)]);
+    zarno::releaseBlocks();
     return 0;
 }
