@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (reason.empty() || reason.find('\n') != std::string::npos) std::abort();
         return 0;
     }
-    for (const SoundOptions options : {SoundOptions{true, false}, SoundOptions{false, false}, SoundOptions{true, true}}) {
+    for (const SoundOptions options :
+         {SoundOptions{true, false}, SoundOptions{false, false}, SoundOptions{true, true}}) {
         std::vector<uint8_t> rewritten = file;
         applyPanningOptions(rewritten, options);
         if (rewritten.size() != file.size() || !checkS3m(rewritten, reason)) std::abort();

@@ -137,8 +137,7 @@ void killChild(ChildProcess& child) {
     // The child leads a process group of its own: whatever it started goes with it.
     kill(-child.pid, SIGKILL);
     kill(child.pid, SIGKILL);
-    while (waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {}
     child.pid = -1;
 }
 

@@ -11,14 +11,14 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <poll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -159,8 +159,8 @@ std::vector<std::string> muxArguments(const fs::path& video, const fs::path& aud
     if (audio.empty()) {
         args.insert(args.end(), {"-map", "0:v:0", "-c", "copy"});
     } else {
-        args.insert(args.end(), {"-i", fileUrl(audio), "-map", "0:v:0", "-map", "1:a:0",
-                                 "-c:v", "copy", "-c:a", "aac", "-b:a", "192k"});
+        args.insert(args.end(), {"-i", fileUrl(audio), "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac",
+                                 "-b:a", "192k"});
     }
     args.insert(args.end(), {"-f", Current.format, fileUrl(out)});
     return args;
@@ -252,8 +252,8 @@ std::string progressLine(int done, double elapsed) {
     std::string bar = std::string(filled, '#') + std::string(Width - filled, '-');
     double left = done > 0 ? elapsed / done * (total - done) : 0.0;
     char text[160];
-    std::snprintf(text, sizeof text, "\rrecording [%s] %4d/%d frames  %s elapsed  about %s left ",
-                  bar.c_str(), done, total, clockText(elapsed).c_str(), clockText(left).c_str());
+    std::snprintf(text, sizeof text, "\rrecording [%s] %4d/%d frames  %s elapsed  about %s left ", bar.c_str(), done,
+                  total, clockText(elapsed).c_str(), clockText(left).c_str());
     return text;
 }
 

@@ -93,8 +93,8 @@ bool readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>
     if (::fstat(fd, &info) != 0) return closeAndFail(fd, std::strerror(errno));
     const uint64_t size = uint64_t(info.st_size);
     if (size > limit)
-        return closeAndFail(fd, "holds " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
-                                    " allowed");
+        return closeAndFail(
+            fd, "holds " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " allowed");
     try {
         bytes.resize(size);
     } catch (const std::bad_alloc&) {

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <mutex>
+#include <new>
 
 #include "platform/audio_output.h"
 #include "platform/timer.h"

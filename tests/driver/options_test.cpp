@@ -129,8 +129,7 @@ TEST(Manual, DescribesEverySettingThatPrintConfigWrites) {
 TEST(Manual, DescribesTheExitStatusesThatHelpLists) {
     std::istringstream help(helpText());
     std::string line, listed;
-    while (std::getline(help, line) && line != "Exit status:") {
-    }
+    while (std::getline(help, line) && line != "Exit status:") {}
     for (std::smatch code; std::getline(help, line);)
         if (std::regex_match(line, code, std::regex(R"(  (\d)  .*)"))) listed += ".B " + code[1].str() + "\n";
     EXPECT_EQ(listed, ".B 0\n.B 1\n.B 2\n") << helpText();

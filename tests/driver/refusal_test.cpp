@@ -37,7 +37,7 @@ bool hasLine(const std::string& text, const std::string& start) {
 struct Refusal {
     const char* name;
     void (*prepare)(const test::ScratchDirectory& dir);  // the fixture, in the run's directory
-    std::vector<std::string> args;              // "@name" is that name in the run's directory
+    std::vector<std::string> args;                       // "@name" is that name in the run's directory
     std::vector<std::string> unsetEnv;
     long long dataLimit;
     int exitCode;
@@ -85,7 +85,9 @@ TEST_P(RefusalTest, EndsAtOnceWithOneClearLine) {
 void nothing(const test::ScratchDirectory&) {}
 void fifoPack(const test::ScratchDirectory& d) { mkfifo((d / "fifo.pak").c_str(), 0644); }
 void directoryPack(const test::ScratchDirectory& d) { fs::create_directory(d.path / "dir.pak"); }
-void shortPack(const test::ScratchDirectory& d) { std::ofstream(d / "short.pak", std::ios::binary) << std::string(100, 'x'); }
+void shortPack(const test::ScratchDirectory& d) {
+    std::ofstream(d / "short.pak", std::ios::binary) << std::string(100, 'x');
+}
 void fifoModule(const test::ScratchDirectory& d) { mkfifo((d / "zarno2.s3m").c_str(), 0644); }
 void hugeModule(const test::ScratchDirectory& d) { paddedModule(d / "zarno2.s3m", platform::LargestModuleBytes + 1); }
 void bigModule(const test::ScratchDirectory& d) { paddedModule(d / "zarno2.s3m", 20 << 20); }
@@ -99,23 +101,71 @@ std::vector<std::string> headless(std::vector<std::string> more) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusalTest,
-    ::testing::Values(
-        Refusal{"PackThatIsAFifo", fifoPack, headless({"--pack", "@fifo.pak"}), {}, -1, 2, "",
-                "zarno2: cannot open the pack file @fifo.pak: not a regular file"},
-        Refusal{"PackThatIsADirectory", directoryPack, headless({"--pack", "@dir.pak"}), {}, -1, 2, "",
-                "zarno2: cannot open the pack file @dir.pak: is a directory"},
-        Refusal{"PackThatIsADevice", nothing, headless({"--pack", "/dev/null"}), {}, -1, 2, "",
-                "zarno2: cannot open the pack file /dev/null: not a regular file"},
-        Refusal{"PackShorterThanAPack", shortPack, headless({"--pack", "@short.pak"}), {}, -1, 2, "No file encontrado...",
-                "zarno2: no pack in @short.pak: holds 100 bytes, fewer than the 290824 to read from its end"},
-        Refusal{"ModuleThatIsAFifo", fifoModule, Headless, {}, -1, 0, "GUS Error",
-                "zarno2: zarno2.s3m: not a regular file"},
-        Refusal{"ModuleLargerThanAnyModule", hugeModule, Headless, {}, -1, 0, "GUS Error",
-                "zarno2: zarno2.s3m: holds 27000833 bytes, more than the 27000832 allowed"},
-        Refusal{"ModuleLargerThanTheMemoryLeft", bigModule, Headless, {}, 16 << 20, 0, "GUS Error",
-                "zarno2: zarno2.s3m: not enough memory"},
-        Refusal{"NoDisplay", nothing, {"--sound", "none"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, -1, 1,
-                "", "zarno2: no display to open a window on (no X11 or Wayland display was found"}),
+    ::testing::Values(Refusal{"PackThatIsAFifo",
+                              fifoPack,
+                              headless({"--pack", "@fifo.pak"}),
+                              {},
+                              -1,
+                              2,
+                              "",
+                              "zarno2: cannot open the pack file @fifo.pak: not a regular file"},
+                      Refusal{"PackThatIsADirectory",
+                              directoryPack,
+                              headless({"--pack", "@dir.pak"}),
+                              {},
+                              -1,
+                              2,
+                              "",
+                              "zarno2: cannot open the pack file @dir.pak: is a directory"},
+                      Refusal{"PackThatIsADevice",
+                              nothing,
+                              headless({"--pack", "/dev/null"}),
+                              {},
+                              -1,
+                              2,
+                              "",
+                              "zarno2: cannot open the pack file /dev/null: not a regular file"},
+                      Refusal{
+                          "PackShorterThanAPack",
+                          shortPack,
+                          headless({"--pack", "@short.pak"}),
+                          {},
+                          -1,
+                          2,
+                          "No file encontrado...",
+                          "zarno2: no pack in @short.pak: holds 100 bytes, fewer than the 290824 to read from its end"},
+                      Refusal{"ModuleThatIsAFifo",
+                              fifoModule,
+                              Headless,
+                              {},
+                              -1,
+                              0,
+                              "GUS Error",
+                              "zarno2: zarno2.s3m: not a regular file"},
+                      Refusal{"ModuleLargerThanAnyModule",
+                              hugeModule,
+                              Headless,
+                              {},
+                              -1,
+                              0,
+                              "GUS Error",
+                              "zarno2: zarno2.s3m: holds 27000833 bytes, more than the 27000832 allowed"},
+                      Refusal{"ModuleLargerThanTheMemoryLeft",
+                              bigModule,
+                              Headless,
+                              {},
+                              16 << 20,
+                              0,
+                              "GUS Error",
+                              "zarno2: zarno2.s3m: not enough memory"},
+                      Refusal{"NoDisplay",
+                              nothing,
+                              {"--sound", "none"},
+                              {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                              -1,
+                              1,
+                              "",
+                              "zarno2: no display to open a window on (no X11 or Wayland display was found"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

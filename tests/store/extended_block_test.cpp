@@ -178,8 +178,9 @@ TEST(MemoryUnit, OpenForReadingRefusesAtOnceWhatIsNoRegularFile) {
     struct Case {
         std::string path, reason;
     };
-    for (const Case& c : {Case{dir / "fifo", "not a regular file"}, Case{"/dev/null", "not a regular file"},
-                          Case{dir.path.string(), "is a directory"}, Case{dir / "absent", "No such file or directory"}}) {
+    for (const Case& c :
+         {Case{dir / "fifo", "not a regular file"}, Case{"/dev/null", "not a regular file"},
+          Case{dir.path.string(), "is a directory"}, Case{dir / "absent", "No such file or directory"}}) {
         int file = 1234;
         EXPECT_EQ(openForReading(c.path, file), 1) << c.path;
         EXPECT_EQ(file, 1234);

@@ -25,8 +25,9 @@ std::vector<std::string> environmentFor(const Launch& l) {
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
-        const bool dropped = std::find(l.unsetEnv.begin(), l.unsetEnv.end(), name) != l.unsetEnv.end() ||
-                             std::any_of(l.setEnv.begin(), l.setEnv.end(), [&](const auto& s) { return s.first == name; });
+        const bool dropped =
+            std::find(l.unsetEnv.begin(), l.unsetEnv.end(), name) != l.unsetEnv.end() ||
+            std::any_of(l.setEnv.begin(), l.setEnv.end(), [&](const auto& s) { return s.first == name; });
         if (!dropped) env.push_back(entry);
     }
     for (const auto& [name, value] : l.setEnv) env.push_back(name + "=" + value);
@@ -124,17 +125,13 @@ Outcome launch(const Launch& l) {
         }
         pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
         poll(fds, 2, 20);
-        while (drain(outFd, o.out)) {
-        }
-        while (drain(errFd, o.err)) {
-        }
+        while (drain(outFd, o.out)) {}
+        while (drain(errFd, o.err)) {}
     }
     const Clock::time_point ended = Clock::now();
     // Whatever is still in the pipes; a descendant that kept them open does not hold us up.
-    while (drain(outFd, o.out)) {
-    }
-    while (drain(errFd, o.err)) {
-    }
+    while (drain(outFd, o.out)) {}
+    while (drain(errFd, o.err)) {}
     for (int fd : {outFd, errFd, input})
         if (fd >= 0) close(fd);
     if (o.signalSent) o.secondsAfterSignal = std::chrono::duration<double>(ended - signalled).count();

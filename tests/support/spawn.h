@@ -24,9 +24,9 @@ struct Launch {
 };
 
 struct Outcome {
-    int exitCode = -1;   // -1 when a signal ended it or it hung
-    int endSignal = 0;   // the signal that ended it
-    bool hung = false;   // still running at the bound, then killed
+    int exitCode = -1;  // -1 when a signal ended it or it hung
+    int endSignal = 0;  // the signal that ended it
+    bool hung = false;  // still running at the bound, then killed
     bool signalSent = false;
     double secondsAfterSignal = 0;  // from the signal to its end
     std::string out, err;

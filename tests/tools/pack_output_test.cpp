@@ -8,7 +8,8 @@
 #include <map>
 #include <sstream>
 
-#include "pack/png_io.h"
+#include "display/palette.h"
+#include "export/png_writer.h"
 #include "support/process.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
@@ -52,7 +53,8 @@ TEST_P(PackToolFailedWrite, KeepsTheOldFileAndLeavesNothingBeside) {
     std::ofstream(dir / "old.pak", std::ios::binary) << "an old pack of some other show";
     fs::create_directories(dir.path / "art");
     const std::vector<uint8_t> black(160 * 100, 0);
-    pack::writeIndexedPng(dir / "art/OpeningPicture.png", 160, 100, black.data());
+    std::string error;
+    ASSERT_TRUE(exports::writeIndexedPng(dir / "art/OpeningPicture.png", black.data(), 160, 100, Palette, error));
     fs::create_directories(dir.path / "taken.pak");
     const auto before = snapshot(dir.path);
 
@@ -76,12 +78,16 @@ TEST_P(PackToolFailedWrite, KeepsTheOldFileAndLeavesNothingBeside) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PackToolFailedWrite,
     ::testing::Values(
-        FailedWrite{"BuildOverAnOldPackOnAFullDisk", {"build", "@old.pak"}, 100000,
-                    "cannot write @old.pak: File too large"},
-        FailedWrite{"BuildIntoAMissingDirectory", {"build", "@nowhere/new.pak"}, -1,
+        FailedWrite{
+            "BuildOverAnOldPackOnAFullDisk", {"build", "@old.pak"}, 100000, "cannot write @old.pak: File too large"},
+        FailedWrite{"BuildIntoAMissingDirectory",
+                    {"build", "@nowhere/new.pak"},
+                    -1,
                     "cannot write @nowhere/new.pak: No such file or directory"},
         FailedWrite{"BuildOverADirectory", {"build", "@taken.pak"}, -1, "cannot write @taken.pak: Is a directory"},
-        FailedWrite{"ExtractOverOldPicturesOnAFullDisk", {"extract", Pack, "@art"}, 3000,
+        FailedWrite{"ExtractOverOldPicturesOnAFullDisk",
+                    {"extract", Pack, "@art"},
+                    3000,
                     "cannot write @art/OpeningPicture.png: File too large"}),
     [](const auto& info) { return std::string(info.param.name); });
 

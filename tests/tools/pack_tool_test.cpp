@@ -178,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"PackThatIsAFifo", {"info", "@fifo.pak"}, 2, "fifo.pak: not a regular file"},
         BadInput{"PackThatIsAFifoToExtract", {"extract", "@fifo.pak", "@out"}, 2, "fifo.pak: not a regular file"},
         BadInput{"PackThatIsADirectory", {"info", "@art"}, 2, "art: is a directory"},
-        BadInput{"PictureThatIsAFifo", {"build", "@out.pak", "--from", "@fifo-art"}, 2,
+        BadInput{"PictureThatIsAFifo",
+                 {"build", "@out.pak", "--from", "@fifo-art"},
+                 2,
                  "OpeningPicture.png: not a regular file"},
         BadInput{"Usage", {"pack"}, 2, "usage: zarno2-pack"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -54,8 +54,8 @@ void writePng(const std::string& path, int width, int height, const PngSpec& spe
     png_infop info = png_create_info_struct(png);
     png_set_check_for_invalid_index(png, 0);  // so that a picture can name an entry its palette lacks
     png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), spec.bitDepth, spec.colourType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), spec.bitDepth, spec.colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> entries;
     for (const Colour& c : spec.palette) entries.push_back({c[0], c[1], c[2]});
     if (!entries.empty()) png_set_PLTE(png, info, entries.data(), int(entries.size()));
@@ -80,9 +80,9 @@ std::vector<Colour> showPalette() {
 
 struct Source {
     const char* name;
-    PngSpec spec;               // a 4 x 1 picture
-    std::vector<Colour> seen;   // the colours the file gives its four pixels
-    std::vector<int> indices;   // when the indices themselves are known
+    PngSpec spec;              // a 4 x 1 picture
+    std::vector<Colour> seen;  // the colours the file gives its four pixels
+    std::vector<int> indices;  // when the indices themselves are known
 };
 
 void PrintTo(const Source& c, std::ostream* os) { *os << c.name; }
@@ -113,22 +113,45 @@ const Colour Black{0, 0, 0}, White{255, 255, 255}, Red{200, 40, 40};
 INSTANTIATE_TEST_SUITE_P(
     Types, PngSourceTest,
     ::testing::Values(
-        Source{"PaletteOfItsOwn", {PNG_COLOR_TYPE_PALETTE, 8, {Black, White, Red}, {0, 1, 2, 1}}, {Black, White, Red, White}, {}},
-        Source{"PaletteOfOneBitAPixel", {PNG_COLOR_TYPE_PALETTE, 1, {Black, White}, {1, 0, 1, 1}}, {White, Black, White, White}, {}},
-        Source{"TheShowsOwnPaletteKeepsEveryIndex", {PNG_COLOR_TYPE_PALETTE, 8, showPalette(), {0, 1, 37, 255}},
-               {pack::showColour(0), pack::showColour(1), pack::showColour(37), pack::showColour(255)}, {0, 1, 37, 255}},
-        Source{"Greyscale", {PNG_COLOR_TYPE_GRAY, 8, {}, {0, 255, 128, 64}},
-               {Black, White, Colour{128, 128, 128}, Colour{64, 64, 64}}, {}},
-        Source{"GreyscaleOfTwoBits", {PNG_COLOR_TYPE_GRAY, 2, {}, {0, 3, 2, 1}},
-               {Black, White, Colour{170, 170, 170}, Colour{85, 85, 85}}, {}},
-        Source{"GreyscaleOf16Bits", {PNG_COLOR_TYPE_GRAY, 16, {}, {0, 65535, 0x8080, 0x4040}},
-               {Black, White, Colour{128, 128, 128}, Colour{64, 64, 64}}, {}},
-        Source{"GreyWithAlpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, {}, {0, 255, 255, 0, 128, 7, 64, 128}},
-               {Black, White, Colour{128, 128, 128}, Colour{64, 64, 64}}, {}},
-        Source{"ColourWithAlpha", {PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {10, 20, 30, 0, 255, 255, 255, 255, 0, 0, 0, 128, 200, 40, 40, 7}},
-               {Colour{10, 20, 30}, White, Black, Red}, {}},
-        Source{"ColourOf16Bits", {PNG_COLOR_TYPE_RGB, 16, {}, {0xC8C8, 0x2828, 0x2828, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0x0A0A, 0x1414, 0x1E1E}},
-               {Red, Black, White, Colour{10, 20, 30}}, {}}),
+        Source{"PaletteOfItsOwn",
+               {PNG_COLOR_TYPE_PALETTE, 8, {Black, White, Red}, {0, 1, 2, 1}},
+               {Black, White, Red, White},
+               {}},
+        Source{"PaletteOfOneBitAPixel",
+               {PNG_COLOR_TYPE_PALETTE, 1, {Black, White}, {1, 0, 1, 1}},
+               {White, Black, White, White},
+               {}},
+        Source{"TheShowsOwnPaletteKeepsEveryIndex",
+               {PNG_COLOR_TYPE_PALETTE, 8, showPalette(), {0, 1, 37, 255}},
+               {pack::showColour(0), pack::showColour(1), pack::showColour(37), pack::showColour(255)},
+               {0, 1, 37, 255}},
+        Source{"Greyscale",
+               {PNG_COLOR_TYPE_GRAY, 8, {}, {0, 255, 128, 64}},
+               {Black, White, Colour{128, 128, 128}, Colour{64, 64, 64}},
+               {}},
+        Source{"GreyscaleOfTwoBits",
+               {PNG_COLOR_TYPE_GRAY, 2, {}, {0, 3, 2, 1}},
+               {Black, White, Colour{170, 170, 170}, Colour{85, 85, 85}},
+               {}},
+        Source{"GreyscaleOf16Bits",
+               {PNG_COLOR_TYPE_GRAY, 16, {}, {0, 65535, 0x8080, 0x4040}},
+               {Black, White, Colour{128, 128, 128}, Colour{64, 64, 64}},
+               {}},
+        Source{"GreyWithAlpha",
+               {PNG_COLOR_TYPE_GRAY_ALPHA, 8, {}, {0, 255, 255, 0, 128, 7, 64, 128}},
+               {Black, White, Colour{128, 128, 128}, Colour{64, 64, 64}},
+               {}},
+        Source{"ColourWithAlpha",
+               {PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {10, 20, 30, 0, 255, 255, 255, 255, 0, 0, 0, 128, 200, 40, 40, 7}},
+               {Colour{10, 20, 30}, White, Black, Red},
+               {}},
+        Source{"ColourOf16Bits",
+               {PNG_COLOR_TYPE_RGB,
+                16,
+                {},
+                {0xC8C8, 0x2828, 0x2828, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0x0A0A, 0x1414, 0x1E1E}},
+               {Red, Black, White, Colour{10, 20, 30}},
+               {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngSources, AnIndexBeyondThePicturesPaletteIsRefused) {
@@ -163,7 +186,8 @@ TEST(PngSources, APalettePictureBuildsInItsOwnColoursAndTheReportCountsWhatChang
     const Outcome build = launch({Tool, "build", dir / "new.pak", "--from", dir / "art"});
     ASSERT_EQ(build.exitCode, 0) << build.err;
     int reported = -1;
-    ASSERT_EQ(std::sscanf(reportLine(build.out, "OpeningPicture").c_str(), "OpeningPicture: %d pixels changed", &reported), 1)
+    ASSERT_EQ(
+        std::sscanf(reportLine(build.out, "OpeningPicture").c_str(), "OpeningPicture: %d pixels changed", &reported), 1)
         << build.out;
     ASSERT_EQ(launch({Tool, "extract", dir / "new.pak", dir / "again"}).exitCode, 0);
 
@@ -177,7 +201,8 @@ TEST(PngSources, APalettePictureBuildsInItsOwnColoursAndTheReportCountsWhatChang
     for (int y = 12; y < 28; ++y)
         for (int x = 12; x < 28; ++x) {
             const size_t i = size_t(y * 160 + x);
-            ASSERT_GE(shown.rgb[3 * i] + shown.rgb[3 * i + 1] + shown.rgb[3 * i + 2], 3 * 160) << "the square at " << x << "," << y;
+            ASSERT_GE(shown.rgb[3 * i] + shown.rgb[3 * i + 1] + shown.rgb[3 * i + 2], 3 * 160)
+                << "the square at " << x << "," << y;
         }
 }
 

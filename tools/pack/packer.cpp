@@ -78,8 +78,9 @@ int changedColours(const art::Picture& source, const std::vector<uint8_t>& rgb, 
     int changed = 0;
     for (size_t i = 0; i < packed.size(); ++i) {
         const std::array<uint8_t, 3> now = showColour(packed[i]);
-        const std::array<uint8_t, 3> was =
-            rgb.empty() ? showColour(source.pixels[i]) : std::array<uint8_t, 3>{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
+        const std::array<uint8_t, 3> was = rgb.empty()
+                                               ? showColour(source.pixels[i])
+                                               : std::array<uint8_t, 3>{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
         changed += now != was;
     }
     return changed;
@@ -216,7 +217,8 @@ Built buildPack(const Sources& sources) {
 
 std::vector<uint8_t> readPackTail(const std::string& path) {
     int fd = -1;
-    if (!platform::openForRead(path, fd)) throw std::runtime_error("cannot open " + path + ": " + platform::fileError());
+    if (!platform::openForRead(path, fd))
+        throw std::runtime_error("cannot open " + path + ": " + platform::fileError());
     struct Closing {
         int fd;
         ~Closing() { ::close(fd); }

@@ -52,8 +52,8 @@ struct RawPicture {
 
 // Everything with a destructor lives outside, since libpng leaves by a long jump. Stops after
 // the header when the picture is not wantWidth x wantHeight (the caller reports the size).
-bool readRaw(png_structp png, png_infop info, Input& in, png_uint_32 wantWidth, png_uint_32 wantHeight,
-             RawPicture& out, std::vector<png_bytep>& rows) {
+bool readRaw(png_structp png, png_infop info, Input& in, png_uint_32 wantWidth, png_uint_32 wantHeight, RawPicture& out,
+             std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &in, readInput);
     png_read_info(png, info);
