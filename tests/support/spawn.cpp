@@ -58,6 +58,7 @@ void limit(int resource, long long bytes) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int s : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) signal(s, SIG_DFL);
+    limit(RLIMIT_CORE, 0);  // a run ended by SIGQUIT leaves no core file anywhere
     limit(RLIMIT_FSIZE, l.fileSizeLimit);
     limit(RLIMIT_DATA, l.dataLimit);
     if (!l.workDir.empty() && chdir(l.workDir.c_str()) != 0) _exit(126);
