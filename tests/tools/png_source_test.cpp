@@ -24,7 +24,7 @@ const std::string Pack = ZARNO_BUILD_DIR "/zarno2.pak";
 
 using Colour = std::array<uint8_t, 3>;
 
-struct PngSpec {
+struct PngFixture {
     int colourType;
     int bitDepth;
     std::vector<Colour> palette;
@@ -32,20 +32,20 @@ struct PngSpec {
 };
 
 // Writes the samples as they are, packed to the bit depth, through libpng's own writer.
-void writePng(const std::string& path, int width, int height, const PngSpec& spec) {
-    const int channels = png_uint_32(spec.samples.size()) / (width * height);
-    const int bits = spec.bitDepth * channels;
+void writePng(const std::string& path, int width, int height, const PngFixture& fixture) {
+    const int channels = png_uint_32(fixture.samples.size()) / (width * height);
+    const int bits = fixture.bitDepth * channels;
     std::vector<std::vector<uint8_t>> rows(size_t(height), std::vector<uint8_t>(size_t(width * bits + 7) / 8, 0));
     for (int y = 0; y < height; ++y)
         for (int i = 0; i < width * channels; ++i) {
-            const uint16_t v = spec.samples[size_t(y * width * channels + i)];
+            const uint16_t v = fixture.samples[size_t(y * width * channels + i)];
             std::vector<uint8_t>& row = rows[size_t(y)];
-            if (spec.bitDepth == 16) {
+            if (fixture.bitDepth == 16) {
                 row[size_t(2 * i)] = uint8_t(v >> 8);
                 row[size_t(2 * i + 1)] = uint8_t(v);
             } else {
-                const int at = i * spec.bitDepth;
-                row[size_t(at / 8)] |= uint8_t(v << (8 - spec.bitDepth - at % 8));
+                const int at = i * fixture.bitDepth;
+                row[size_t(at / 8)] |= uint8_t(v << (8 - fixture.bitDepth - at % 8));
             }
         }
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -54,10 +54,10 @@ void writePng(const std::string& path, int width, int height, const PngSpec& spe
     png_infop info = png_create_info_struct(png);
     png_set_check_for_invalid_index(png, 0);  // so that a picture can name an entry its palette lacks
     png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), spec.bitDepth, spec.colourType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), fixture.bitDepth, fixture.colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> entries;
-    for (const Colour& c : spec.palette) entries.push_back({c[0], c[1], c[2]});
+    for (const Colour& c : fixture.palette) entries.push_back({c[0], c[1], c[2]});
     if (!entries.empty()) png_set_PLTE(png, info, entries.data(), int(entries.size()));
     png_write_info(png, info);
     for (auto& row : rows) png_write_row(png, row.data());
@@ -80,7 +80,7 @@ std::vector<Colour> showPalette() {
 
 struct Source {
     const char* name;
-    PngSpec spec;              // a 4 x 1 picture
+    PngFixture picture;        // a 4 x 1 picture
     std::vector<Colour> seen;  // the colours the file gives its four pixels
     std::vector<int> indices;  // when the indices themselves are known
 };
@@ -92,7 +92,7 @@ class PngSourceTest : public ::testing::TestWithParam<Source> {};
 TEST_P(PngSourceTest, EveryPixelTakesTheNearestEntryToItsOwnColour) {
     const Source& c = GetParam();
     ScratchDirectory dir;
-    writePng(dir / "in.png", 4, 1, c.spec);
+    writePng(dir / "in.png", 4, 1, c.picture);
     const pack::SourcePicture got = pack::readPalettePng(dir / "in.png", 4, 1);
     ASSERT_EQ(got.indices.size(), 4u);
     ASSERT_EQ(got.rgb.size(), 12u);
@@ -178,7 +178,7 @@ std::string reportLine(const std::string& out, const std::string& name) {
 TEST(PngSources, APalettePictureBuildsInItsOwnColoursAndTheReportCountsWhatChanged) {
     ScratchDirectory dir;
     ASSERT_EQ(launch({Tool, "extract", Pack, dir / "art"}).exitCode, 0);
-    PngSpec square{PNG_COLOR_TYPE_PALETTE, 8, {Black, White}, std::vector<uint16_t>(160 * 100, 0)};
+    PngFixture square{PNG_COLOR_TYPE_PALETTE, 8, {Black, White}, std::vector<uint16_t>(160 * 100, 0)};
     for (int y = 10; y < 30; ++y)
         for (int x = 10; x < 30; ++x) square.samples[size_t(y * 160 + x)] = 1;
     writePng(dir / "art/OpeningPicture.png", 160, 100, square);
