@@ -1,16 +1,23 @@
 # make run: build, then play the show.   make test: build, then run every test.
 # make package: the Debian package zarno2_<version>_<arch>.deb, built as Debian builds.
+# make web: the show as a web page in build-web/ (make web-deps installs what it needs).
 # All install what is missing from Debian's packages when run as root.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 PKG_BUILD  ?= build-pkg
+WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgtest-dev libgmock-dev \
               libbenchmark-dev ffmpeg clang libclang-rt-14-dev \
               dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
+WEB_PACKAGES := emscripten chromium dpkg-dev
+# Optimised emcc calls need node-acorn; node must not offer fetch to emcc's generated code.
+EMCC_ENV   := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+# The browser test runs with `make test` wherever emcc and chromium are installed.
+HAVE_WEB   := $(if $(and $(shell command -v emcc),$(shell command -v chromium)),yes)
 
-.PHONY: all deps build run test test-asan bench package clean
+.PHONY: all deps web-deps build run test test-asan web bench bench-web package clean
 
 all: build
 
@@ -27,6 +34,19 @@ deps:
 	  fi; \
 	fi
 
+# Emscripten and Chromium, and Debian's sources (for libxmp), whose deb-src entry is added here.
+web-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)"
+	@if ! apt-cache showsrc libxmp 2>/dev/null | grep -q '^Package:'; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    bash web/add-deb-src.sh && apt-get update; \
+	  else \
+	    echo "No deb-src entry for Debian's archive. Add one with:"; \
+	    echo "  sudo bash web/add-deb-src.sh && sudo apt-get update"; \
+	    exit 1; \
+	  fi; \
+	fi
+
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
@@ -39,7 +59,7 @@ run: build
 	  echo "No display here: recording the show to zarno2.mp4 instead."; \
 	  ./zarno2 --record ../zarno2.mp4 --sound gus; }
 
-test: build test-asan
+test: build test-asan $(if $(HAVE_WEB),web)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 test-asan: deps
@@ -47,9 +67,19 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
+# The page needs the native build's pack, module and font, and its libraries compiled for the browser.
+web: build
+	@command -v emcc >/dev/null || { echo "emcc is missing: run make web-deps"; exit 1; }
+	bash web/build-libraries.sh $(abspath $(WEB_BUILD))/libraries
+	$(EMCC_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DZARNO_NATIVE_BUILD=$(abspath $(BUILD))
+	$(EMCC_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+
 bench: build
 	$(BUILD)/zarno2_bench
 	bash bench/show_speed.sh $(BUILD)
+
+bench-web: web
+	node bench/web_bench.mjs $(abspath $(BUILD)) $(abspath $(WEB_BUILD))
 
 # Debian's compiler and linker flags, hardening included; the install strips the programs.
 package: deps
@@ -65,4 +95,4 @@ package: deps
 	@ls zarno2_*.deb
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(WEB_BUILD)

@@ -3,10 +3,14 @@
 # of medians measured in one run with the variants taking turns, so a busy machine slows them
 # alike. Then where the time of the fastest show goes, by function.
 #
-#   bench/show_speed.sh [BUILD_DIR] [ROUNDS]
+#   bench/show_speed.sh [BUILD_DIR] [ROUNDS] [EARLIER_PROGRAM]
+#
+# EARLIER_PROGRAM, a zarno2 built from an earlier commit in a directory of its own, takes its
+# turns beside the variants (without --blur), so the whole show can be held against that code.
 set -euo pipefail
 build="${1:-build}"
 rounds="${2:-9}"
+earlier="${3:-}"
 program="$build/zarno2"
 bench="$build/zarno2_bench"
 variants=(reference scalar sse4.1 avx2 avx512bw)
@@ -20,10 +24,10 @@ echo "== Google Benchmark: $rounds repetitions, interleaved; median time, and th
       name = $1; sub(/_median$/, "", name); sub(/\/manual_time$/, "", name); sub(/\/iterations:[0-9]+$/, "", name)
       split(name, part, "/"); kind = part[1]; variant = part[2]
       time[kind, variant] = $2; unit[kind] = $3
-      if (!(kind in seen)) { seen[kind] = 1; kinds[++k] = kind }
     }
     END {
       n = split("reference scalar sse4.1 avx2 avx512bw", order, " ")
+      k = split("BM_DecayBlur BM_SoftBlur BM_WholeShow", kinds, " ")
       for (i = 1; i <= k; ++i)
         for (j = 1; j <= n; ++j) {
           kind = kinds[i]; v = order[j]
@@ -35,10 +39,14 @@ echo "== Google Benchmark: $rounds repetitions, interleaved; median time, and th
 echo
 echo "== The program: zarno2 --headless --sound none --blur V, $rounds rounds in turn; median wall time"
 declare -A times
+runs=("${variants[@]}")
+[[ -n "$earlier" ]] && runs+=(earlier)
 for ((round = 0; round < rounds; ++round)); do
-  for v in "${variants[@]}"; do
+  for v in "${runs[@]}"; do
+    if [[ "$v" == earlier ]]; then command=("$earlier" --headless --sound none); else
+      command=("$program" --headless --sound none --blur "$v"); fi
     start=$(date +%s%N)
-    if ! "$program" --headless --sound none --blur "$v" >/dev/null 2>&1; then
+    if ! "${command[@]}" >/dev/null 2>&1; then
       times[$v]="skip"
       continue
     fi
@@ -47,10 +55,13 @@ for ((round = 0; round < rounds; ++round)); do
   done
 done
 median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-reference=$(echo "${times[reference]}" | median)
-for v in "${variants[@]}"; do
+base=reference
+[[ -n "$earlier" && "${times[earlier]}" != skip* ]] && base=earlier
+reference=$(echo "${times[$base]}" | median)
+echo "(ratios: the $base run's median over each median)"
+for v in "${runs[@]}"; do
   if [[ "${times[$v]}" == skip* ]]; then
-    printf "%-10s not run by this processor\n" "$v"
+    printf "%-10s not run here\n" "$v"
     continue
   fi
   m=$(echo "${times[$v]}" | median)

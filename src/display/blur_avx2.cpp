@@ -27,6 +27,8 @@ struct Avx2 {
     ZARNO_LANES_TARGET static V sub(V a, V b) { return _mm256_sub_epi16(a, b); }
     ZARNO_LANES_TARGET static V max(V a, V b) { return _mm256_max_epi16(a, b); }
     ZARNO_LANES_TARGET static V shiftRight2(V a) { return _mm256_srai_epi16(a, 2); }
+    ZARNO_LANES_TARGET static V shiftRight4(V a) { return _mm256_srai_epi16(a, 4); }
+    ZARNO_LANES_TARGET static V shiftLeft2(V a) { return _mm256_slli_epi16(a, 2); }
     // x / 3 for 0 <= x < 1,000: the high half of x * 21,846.
     ZARNO_LANES_TARGET static V third(V a) { return _mm256_mulhi_epi16(a, _mm256_set1_epi16(21846)); }
     // The byte shift works within each 128-bit half, so the upper half of `before` and the lower

@@ -6,12 +6,11 @@
 // even positions, another the odd ones, split from the bytes as the low and high halves of
 // 16-bit words. Runs of the chain started from different values merge after a few positions,
 // since each step divides their distance by four, so every even position guesses its output
-// from a short window of the positions before it, started from the window's fixed point c/3;
-// the odd positions follow by one exact step. A check then holds every even output against
-// the recurrence from its left neighbour, with the exact output before the chunk standing left
-// of the first. Up to the first output that fails, all are exact; from there the chain is
-// recomputed serially until it meets a stored output again, which is then exact too, since the
-// runs have merged, and the check goes on behind it.
+// from a short window of the positions before it, started from the window's fixed point c/3
+// and taken two steps at a time; the odd positions follow by one exact step. A check then holds every even output
+// against the recurrence from its left neighbour, with the exact output before the chunk standing left of the first. Up
+// to the first output that fails, all are exact; from there the chain is recomputed serially until it meets a stored
+// output again, which is then exact too, since the runs have merged, and the check goes on behind it.
 #pragma once
 #include <cstdint>
 
@@ -23,13 +22,14 @@
 
 namespace zarno::blur {
 
-template <class Lanes, int Width, int Window = 8>
+// Window: the steps each guess takes; six measured fastest, with the fewest repairs per step.
+template <class Lanes, int Width, int Window = 6>
 class PairChain {
 public:
     ZARNO_LANES_TARGET void run(uint8_t* b, const ChainShape& shape) {
         end_ = b + shape.size;
         bias_ = Lanes::splat(static_cast<int16_t>(shape.bias));
-        cEvenBefore_ = cOddBefore_ = Lanes::zero();
+        cEvenBefore_ = cOddBefore_ = pairSumBefore_ = pairFloorBefore_ = Lanes::zero();
         outOddBefore_ = Lanes::splat(b[shape.left]);
         for (int done = 0; done < shape.count; done += Width) {
             uint8_t* row = b + shape.first + done;
@@ -43,7 +43,7 @@ private:
     using V = typename Lanes::V;
     static constexpr int L = Lanes::Count;
     static constexpr int Chunk = 2 * L;
-    static_assert(Width % Chunk == 0 && (Window + 1) / 2 < L);
+    static_assert(Width % Chunk == 0 && Window % 2 == 0 && Window / 2 < L);
 
     ZARNO_LANES_TARGET static V step(V left, V c) {
         return Lanes::max(Lanes::shiftRight2(Lanes::add(left, c)), Lanes::zero());
@@ -58,22 +58,15 @@ private:
             return Lanes::template shiftIn<J>(before, current);
     }
 
-    // c at distance S to the left of each even position.
-    template <int S>
-    ZARNO_LANES_TARGET V cAt(V cEven, V cOdd) const {
-        if constexpr (S % 2 == 0)
-            return shifted<S / 2>(cEvenBefore_, cEven);
-        else
-            return shifted<(S + 1) / 2>(cOddBefore_, cOdd);
-    }
-
-    // The steps at distances S-1 down to 0.
-    template <int S>
-    ZARNO_LANES_TARGET V window(V x, V cEven, V cOdd) const {
-        if constexpr (S == 0)
+    // The pairs ending P-1 down to 0 lanes to the left.
+    template <int P>
+    ZARNO_LANES_TARGET V pairs(V x, V pairSum, V pairFloor) const {
+        if constexpr (P == 0)
             return x;
         else
-            return window<S - 1>(step(x, cAt<S - 1>(cEven, cOdd)), cEven, cOdd);
+            return pairs<P - 1>(Lanes::max(shifted<P - 1>(pairFloorBefore_, pairFloor),
+                                           Lanes::shiftRight4(Lanes::add(x, shifted<P - 1>(pairSumBefore_, pairSum)))),
+                                pairSum, pairFloor);
     }
 
     // `valid` counts the chunk's positions that belong to the chain; past them the bytes are the
@@ -88,7 +81,15 @@ private:
         const V cOdd =
             Lanes::sub(Lanes::add(Lanes::add(Lanes::high(above), Lanes::high(right)), Lanes::high(below)), bias_);
 
-        V outEven = window<Window>(Lanes::third(Lanes::max(cAt<Window>(cEven, cOdd), Lanes::zero())), cEven, cOdd);
+        // Two steps in one, an odd position and the even one after it:
+        // f(f(p)) = max(max(0, c_even >> 2), (p + c_odd + 4 c_even) >> 4). With c from -20 to 765
+        // the sum stays within 16 bits.
+        const V pairSum = Lanes::add(shifted<1>(cOddBefore_, cOdd), Lanes::shiftLeft2(cEven));
+        const V pairFloor = Lanes::max(Lanes::shiftRight2(cEven), Lanes::zero());
+        V outEven = pairs<Window / 2>(Lanes::third(Lanes::max(shifted<Window / 2>(cEvenBefore_, cEven), Lanes::zero())),
+                                      pairSum, pairFloor);
+        pairSumBefore_ = pairSum;
+        pairFloorBefore_ = pairFloor;
         V outOdd = step(outEven, cOdd);
         uint32_t wrong = Lanes::differ(step(shifted<1>(outOddBefore_, outOdd), cEven), outEven);
         if (valid < Chunk - 1) wrong &= (1u << (valid + 1) / 2) - 1;
@@ -138,12 +139,12 @@ private:
     }
 
     const uint8_t* end_ = nullptr;
-    V bias_, cEvenBefore_, cOddBefore_, outOddBefore_;
+    V bias_, cEvenBefore_, cOddBefore_, outOddBefore_, pairSumBefore_, pairFloorBefore_;
 };
 
 template <class Lanes, int Width>
 ZARNO_LANES_TARGET void chainInLanes(uint8_t* b, const ChainShape& shape) {
-    PairChain<Lanes, Width, 6> chain;
+    PairChain<Lanes, Width> chain;
     chain.run(b, shape);
 }
 

@@ -27,6 +27,8 @@ struct Sse41 {
     ZARNO_LANES_TARGET static V sub(V a, V b) { return _mm_sub_epi16(a, b); }
     ZARNO_LANES_TARGET static V max(V a, V b) { return _mm_max_epi16(a, b); }
     ZARNO_LANES_TARGET static V shiftRight2(V a) { return _mm_srai_epi16(a, 2); }
+    ZARNO_LANES_TARGET static V shiftRight4(V a) { return _mm_srai_epi16(a, 4); }
+    ZARNO_LANES_TARGET static V shiftLeft2(V a) { return _mm_slli_epi16(a, 2); }
     // x / 3 for 0 <= x < 1,000: the high half of x * 21,846.
     ZARNO_LANES_TARGET static V third(V a) { return _mm_mulhi_epi16(a, _mm_set1_epi16(21846)); }
     template <int J>

@@ -1,9 +1,12 @@
 #include "display/film_look.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/buffers.h"
 #include "core/random.h"
 #include "display/blur.h"
-#include "store/pack_layout.h"
 
 namespace zarno {
 
@@ -11,16 +14,47 @@ namespace {
 
 constexpr int CopiedRows = 99;
 constexpr int CopiedColumns = 159;
-constexpr int PanWidth = PackLayout[WidePicture].width;  // the wide picture's rows in PictureBuffer
+constexpr int PanWidth = 358;
 
-// The doubled copy: source pixel (c, r) goes to FrameBuffer (2c + dx, 2r + dy), offsets
-// modulo 65,536, so rows shaken off the picture wrap into the tail or the far edge.
-template <typename Source>
-void copyDoubled(int16_t dx, int16_t dy, Source source) {
+// One row of the doubled copy where neither side wraps: the even bytes of `to` take `from`,
+// the odd ones keep theirs.
+void copyRowDoubled(uint8_t* to, const uint8_t* from) {
+#ifdef __SSE2__
+    // Sixteen pixels at a time, widened to words whose high bytes are the kept odd ones. The last
+    // sixteen overlap the block before and write its last pixel again.
+    const __m128i odd = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i zero = _mm_setzero_si128();
+    const auto block = [&](int c) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + c));
+        for (int half = 0; half < 2; ++half) {
+            uint8_t* target = to + 2 * c + 16 * half;
+            const __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(target)), odd);
+            const __m128i words = half ? _mm_unpackhi_epi8(pixels, zero) : _mm_unpacklo_epi8(pixels, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_or_si128(kept, words));
+        }
+    };
+    for (int c = 0; c + 16 <= CopiedColumns; c += 16) block(c);
+    block(CopiedColumns - 16);
+#else
+    for (int c = 0; c < CopiedColumns; ++c) to[2 * c] = from[c];
+#endif
+}
+
+// The doubled copy: source pixel (c, r), at offset start(r) + c of `from`, goes to FrameBuffer
+// (2c + dx, 2r + dy). Offsets are taken modulo 65,536, so rows shaken off the picture wrap into
+// the tail or the far edge, and a window's rows wrap at the end of its block.
+template <typename Start>
+void copyDoubled(int16_t dx, int16_t dy, const uint8_t* from, Start start) {
     for (int r = 0; r < CopiedRows; ++r) {
-        uint16_t target = static_cast<uint16_t>((2 * r + dy) * ScreenWidth + dx);
-        for (int c = 0; c < CopiedColumns; ++c, target = static_cast<uint16_t>(target + 2))
-            FrameBuffer[target] = source(r, c);
+        const uint16_t target = static_cast<uint16_t>((2 * r + dy) * ScreenWidth + dx);
+        const uint16_t first = start(r);
+        // The row's last word ends on the odd byte after its last pixel.
+        if (target + 2 * CopiedColumns <= BlockSize && first + CopiedColumns <= BlockSize) {
+            copyRowDoubled(FrameBuffer + target, from + first);
+            continue;
+        }
+        for (int c = 0; c < CopiedColumns; ++c)
+            FrameBuffer[static_cast<uint16_t>(target + 2 * c)] = from[static_cast<uint16_t>(first + c)];
     }
 }
 
@@ -35,8 +69,7 @@ void copyWindow(int width) {
     int16_t dy = 0;
     drawShake(dx, dy);
     const uint16_t window = WindowOffset;
-    copyDoubled(dx, dy,
-                [window, width](int r, int c) { return PictureBuffer[static_cast<uint16_t>(window + r * width + c)]; });
+    copyDoubled(dx, dy, PictureBuffer, [window, width](int r) { return static_cast<uint16_t>(window + r * width); });
 }
 
 void blurHalfFrame() { runBlur(BlurPass::Soft, HalfFrame); }
@@ -52,7 +85,7 @@ void drawScratches() {
 }
 
 void copyHalfFrameAt(int16_t dx, int16_t dy) {
-    copyDoubled(dx, dy, [](int r, int c) { return HalfFrame[r * HalfWidth + c]; });
+    copyDoubled(dx, dy, HalfFrame, [](int r) { return static_cast<uint16_t>(r * HalfWidth); });
 }
 
 void drawFilmFrame() {

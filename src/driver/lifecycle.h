@@ -11,6 +11,7 @@ struct ShowOptions {
     std::string frameLog, framesDir, record, contactSheet;
     std::string sound = "ask";     // "ask", "none" or "gus"
     std::string blur = "fastest";  // or a blur variant's name
+    bool audioHash = false;        // the hash of the whole mixed audio after the farewell
 };
 
 // Frees the extended block and the four blocks and removes the tick clock, in that order.

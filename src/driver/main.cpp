@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/settings_file.h"
+#include "platform/tick_audio.h"
 #include "platform/virtual/virtual_platform.h"
 
 namespace {
@@ -86,5 +87,8 @@ int main(int argc, char** argv) {
         }
     }
     zarno::platform::installQuitSignals();
-    zarno::platform::endProcess(zarno::runProgram(options));
+    const int code = zarno::runProgram(options);
+    if (options.audioHash)
+        std::printf("audio %016llx\n", static_cast<unsigned long long>(zarno::platform::mixedAudioHash()));
+    zarno::platform::endProcess(code);
 }

@@ -104,6 +104,7 @@ std::vector<Option> buildTable() {
         text("contact-sheet", "FILE.png", &S::contactSheet, "one frame from the middle of every scene",
              Scope::CommandLine),
         blurChoice(),
+        toggle("audio-hash", 0, &S::audioHash, "after the show, a hash of all the audio it mixed", Scope::CommandLine),
         toggle("no-config", 0, &P::noConfig, "read no settings file", Scope::CommandLine),
         toggle("print-config", 0, &P::printConfig, "print the settings in force and exit", Scope::CommandLine),
     };
@@ -255,7 +256,7 @@ std::string settingsText(const ProgramOptions& o) {
 }
 
 void settleOptions(ProgramOptions& o) {
-    if (!o.record.empty() || !o.contactSheet.empty()) o.headless = true;
+    if (!o.record.empty() || !o.contactSheet.empty() || o.audioHash) o.headless = true;
 }
 
 }  // namespace zarno

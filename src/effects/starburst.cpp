@@ -69,8 +69,8 @@ void drawStarLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour
 }
 
 void fadeHalfFrame() {
-    for (uint8_t& pixel : HalfFrame)
-        if (pixel >= 20) pixel = static_cast<uint8_t>(pixel - 20);
+    // Every byte is written, dimmed or not, so the loop runs in vector lanes.
+    for (uint8_t& pixel : HalfFrame) pixel = static_cast<uint8_t>(pixel >= 20 ? pixel - 20 : pixel);
 }
 
 }  // namespace zarno

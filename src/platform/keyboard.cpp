@@ -28,7 +28,7 @@ struct sigaction Previous[sizeof CrashSignals / sizeof CrashSignals[0]];
 
 // The terminal first, then whatever handled the signal before (normally the default action).
 void onCrash(int signal) {
-    restoreTerminal();
+    restoreTerminalSettings();
     for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i)
         if (CrashSignals[i] == signal) sigaction(signal, &Previous[i], nullptr);
     raise(signal);
@@ -51,7 +51,7 @@ void installStopHandlers();
 void onStop(int) {
     const int saved = errno;
     if (RawActive) {
-        restoreTerminal();
+        restoreTerminalSettings();
         StoppedWhileRaw = 1;  // after the restore, which clears it
     }
     signal(SIGTSTP, SIG_DFL);
@@ -138,14 +138,14 @@ void skipEscapeSequence() {
 
 }  // namespace
 
-int readKey() {
+int readTerminalKey() {
     enterRawMode();
     const int key = readInputByte(-1);
     if (key == 0x1B && RawActive) skipEscapeSequence();
     return key;
 }
 
-void restoreTerminal() {
+void restoreTerminalSettings() {
     StoppedWhileRaw = 0;
     if (!RawActive) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &Saved);

@@ -10,4 +10,8 @@ int readKey();
 // Puts the terminal back as it was found; safe to call more than once and from a signal handler.
 void restoreTerminal();
 
+// The two as the terminal of the process does them (the console in use calls them, see console.h).
+int readTerminalKey();
+void restoreTerminalSettings();
+
 }  // namespace zarno::platform

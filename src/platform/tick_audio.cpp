@@ -19,7 +19,21 @@ uint64_t CallsAtOpen = 0;
 uint64_t FramesMixed = 0;
 std::vector<int16_t> TickBuffer;
 
+constexpr uint64_t FnvOffsetBasis = 14695981039346656037ull;
+constexpr uint64_t FnvPrime = 1099511628211ull;
+uint64_t MixedHash = FnvOffsetBasis;
+
+void hashSamples(const int16_t* samples, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const auto v = static_cast<uint16_t>(samples[i]);
+        MixedHash = (MixedHash ^ (v & 0xFF)) * FnvPrime;
+        MixedHash = (MixedHash ^ (v >> 8)) * FnvPrime;
+    }
+}
+
 }  // namespace
+
+uint64_t mixedAudioHash() { return MixedHash; }
 
 void setTickAudioSink(const TickAudioSink* sink) { Sink = sink; }
 
@@ -33,6 +47,7 @@ int openTickOutput(uint32_t rate, int channels, Mixer mix, std::string& why) {
     Channels = channels;
     CallsAtOpen = timerCalls();
     FramesMixed = 0;
+    MixedHash = FnvOffsetBasis;
     OpenSink = Sink;
     if (OpenSink && !OpenSink->open(rate, channels, why)) {
         OpenSink = nullptr;
@@ -51,6 +66,7 @@ void renderTick() {
     TickBuffer.resize(frames * size_t(Channels));
     if (frames == 0) return;
     Mix(TickBuffer.data(), frames);
+    hashSamples(TickBuffer.data(), TickBuffer.size());
     if (OpenSink) OpenSink->write(TickBuffer.data(), TickBuffer.size());
 }
 

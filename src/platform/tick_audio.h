@@ -27,6 +27,10 @@ int openTickOutput(uint32_t rate, int channels, Mixer mix, std::string& why);
 int closeTickOutput(std::string& why);
 void renderTick();
 
+// One FNV-1a hash of every sample mixed since the output last opened, as 16-bit little-endian
+// bytes: the same show gives the same hash wherever it is mixed tick by tick.
+uint64_t mixedAudioHash();
+
 // Audio frames due after ticks ticks at rate Hz.
 uint64_t framesAfterTicks(uint64_t ticks, uint32_t rate);
 

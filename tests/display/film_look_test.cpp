@@ -98,7 +98,9 @@ TEST_P(ShakenCopyTest, WritesExactly15741BytesWrappingAtTheBlockEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Shakes, ShakenCopyTest,
                          ::testing::Values(Shake{0, 0}, Shake{-6, -6}, Shake{6, 6}, Shake{0, -6}, Shake{4, -3},
-                                           Shake{-6, 0}, Shake{6, -1}));
+                                           Shake{-6, 0}, Shake{6, -1},
+                                           // Row 0 ends on the block's last byte, or runs one past it.
+                                           Shake{2, -1}, Shake{3, -1}));
 
 TEST_F(FilmLookTest, ShakenUpwardTheFirstRowWrapsToThePictureEnd) {
     fillHalfFrameDistinct();

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "support/process.h"
@@ -124,6 +125,21 @@ TEST(Module, AMissingModuleGivesTheGusErrorAndTheReason) {
     EXPECT_NE(r.out.find("\nGUS Error\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "zarno2: zarno2.s3m: No such file or directory\n");
     EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
+}
+
+// The hash of the whole mixed audio, after the farewell: the same on every run, and that of no
+// samples at all when the show is silent.
+TEST(AudioHash, ComesAfterTheFarewellAndIsTheSameEveryRun) {
+    const auto gusA = test::runProcess({Program, "--sound", "gus", "--audio-hash"});
+    const auto gusB = test::runProcess({Program, "--sound", "gus", "--audio-hash"});
+    const auto silent = test::runProcess({Program, "--sound", "none", "--audio-hash"});
+    ASSERT_EQ(gusA.exitCode, 0) << gusA.err;
+    const auto a = textLines(gusA.out), s = textLines(silent.out);
+    ASSERT_GE(a.size(), 2u);
+    EXPECT_EQ(a[a.size() - 2].rfind("ZARNO 2:", 0), 0u) << "the farewell comes first";
+    EXPECT_TRUE(std::regex_match(a.back(), std::regex("audio [0-9a-f]{16}"))) << a.back();
+    EXPECT_EQ(a.back(), textLines(gusB.out).back());
+    EXPECT_EQ(s.back(), "audio cbf29ce484222325");
 }
 
 TEST(Prompts, EndOfInputBeforeAnAnswerEndsCleanly) {

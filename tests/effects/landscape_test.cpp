@@ -105,6 +105,20 @@ TEST_F(LandscapeTest, EveryUsedColumnTopIs99AfterEachCallOverAWholeLap) {
     }
 }
 
+// A wall from map row 8 on, low ground before it: the wall rises above the picture, so the first
+// depth on the low ground (map row 6, row 72 of the picture) draws one span of 72 rows, from
+// row 1 down, and the nearer depths go on to row 99.
+TEST_F(LandscapeTest, LowGroundBeforeAFarWallStartsWithASpanOf72Rows) {
+    std::memset(HeightMap, 0, 8 * 256);
+    std::memset(HeightMap + 8 * 256, 255, BlockSize - 8 * 256);
+    std::memset(ShadeMap, 90, BlockSize);
+    drawLandscape();
+    for (int x = 0; x < HalfWidth; ++x) {
+        ASSERT_EQ(pixel(x, 0), 0) << x;
+        for (int y = 1; y < HalfHeight; ++y) ASSERT_EQ(pixel(x, y), 90) << x << "," << y;
+    }
+}
+
 TEST_F(LandscapeTest, TravelRow254SamplesRowsAcrossTheWrapAndEndsAtZero) {
     // Rows 254, 0, 2, ..., 46 are the view; only rows 0 to 46 may colour the ground.
     flatTerrain(100, 150);

@@ -1,0 +1,20 @@
+// What the address of the page asks for: ?clock=real|virtual&log=0|1&sound=none|gus&frame=N.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zarno {
+
+struct PageOptions {
+    bool virtualClock = false;  // one tick per present, as fast as the page can draw
+    bool frameLog = false;      // the frame log on the console and in the page
+    std::string sound;          // "", "none" or "gus": the sound questions answered in advance
+    uint32_t holdFrame = 0;     // stop on this frame and keep it on the screen (0: never)
+};
+
+// The query part of the address, with or without its '?'. False with a one-line reason for an
+// unknown name, a bad value or a name given twice.
+bool parsePageQuery(std::string_view query, PageOptions& options, std::string& error);
+
+}  // namespace zarno

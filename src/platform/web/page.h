@@ -1,0 +1,29 @@
+// The page around the program: the calls between the C++ side and the page's script.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zarno::platform::web {
+
+// The show's clock in milliseconds: the page's monotonic clock with the time the tab spent
+// hidden taken out, so that a hidden tab stops the show and a shown one goes on where it was.
+double nowMs();
+// Hands the page the control for ms milliseconds (the program's stack is kept meanwhile).
+void sleepMs(double ms);
+
+// The next key the viewer typed (a character code 0-255), or -1.
+int takeKey();
+// The next click on the text screen as a cell, or false.
+bool takeClick(int& column, int& row);
+// True once the viewer asked to end the show (Esc, or another file to play).
+bool quitAsked();
+
+// Shows rgba (width x height, four bytes a pixel) on the screen canvas.
+void showPicture(const uint8_t* rgba, int width, int height);
+// Hands frames frames of 16-bit samples (channels interleaved) to the page's audio output.
+void playAudio(const int16_t* samples, size_t frames, int channels, uint32_t rate);
+// A line for the console and the page's frame log.
+void logLine(std::string_view text);
+
+}  // namespace zarno::platform::web

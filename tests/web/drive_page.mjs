@@ -1,0 +1,131 @@
+// Opens a page in headless Chromium through the DevTools protocol on a pipe, waits until the
+// page's frame log shows a line, and reports what the page shows:
+//   node drive_page.mjs --chromium=PATH --profile=DIR --url=URL --until=LINE
+//                       [--size=WIDTHxHEIGHT] [--screenshot=FILE.png] [--report=EXPRESSION]
+//                       [--wait=MILLISECONDS] [--pick=FILE] [--answer=key:K|click:COLUMN,ROW]
+//                       [--flag=CHROMIUM_FLAG]...
+// LINE is a line of the frame log to wait for ("done", "held 705"); a message in the page ends
+// the wait too, and so does the end of the wait's time (four minutes unless given). With --pick,
+// the file is then picked with the page's file button, and the wait goes on until the frame log
+// shows the line once more, or a message. With --answer, once the page shows its first picture
+// (the text screen), the key K is typed, or the text screen's cell is clicked in its middle. Prints the page's message on the first line, then the frame log, then (with
+// --report) the value of the expression in the page as JSON on a last line.
+import { spawn } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+
+const options = { size: '1280x960', wait: '240000', flag: [] };
+for (const arg of process.argv.slice(2)) {
+  const [, name, value] = arg.match(/^--([a-z]+)=(.*)$/s) || [];
+  if (!name) throw new Error(`drive_page: cannot read the argument ${arg}`);
+  if (name === 'flag') options.flag.push(value);
+  else options[name] = value;
+}
+const { chromium: chromiumPath, profile, url, until, screenshot, report } = options;
+const [width, height] = options.size.split('x').map(Number);
+const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--force-color-profile=srgb', '--hide-scrollbars',
+  '--remote-debugging-pipe', `--user-data-dir=${profile}`, `--window-size=${width},${height}`, ...options.flag];
+// Chromium's sandbox cannot run as root; a user keeps it.
+if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+const browser = spawn(chromiumPath, [...flags, 'about:blank'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
+const toBrowser = browser.stdio[3], fromBrowser = browser.stdio[4];
+
+let nextId = 1;
+const waiting = new Map();
+let received = '';
+fromBrowser.on('data', (chunk) => {
+  received += chunk.toString('utf8');
+  for (let end; (end = received.indexOf('\0')) >= 0; received = received.slice(end + 1)) {
+    const reply = JSON.parse(received.slice(0, end));
+    const done = waiting.get(reply.id);
+    if (!done) continue;
+    waiting.delete(reply.id);
+    if (reply.error) done.reject(new Error(reply.error.message));
+    else done.resolve(reply.result);
+  }
+});
+function send(method, params = {}, sessionId) {
+  const id = nextId++;
+  toBrowser.write(JSON.stringify({ id, method, params, sessionId }) + '\0');
+  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function answer(sessionId, what) {
+  const evaluate = async (expression) =>
+    (await send('Runtime.evaluate', { expression, returnByValue: true }, sessionId)).result.value;
+  for (let i = 0; i < 200 && !(await evaluate("performance.getEntriesByName('zarno2-first-picture').length")); i++)
+    await sleep(25);
+  await sleep(300);  // the start-up lines and the question come at once after the first picture
+  const [kind, value] = what.split(':');
+  if (kind === 'key') {
+    for (const type of ['keyDown', 'keyUp'])
+      await send('Input.dispatchKeyEvent', { type, key: value, text: type === 'keyDown' ? value : undefined }, sessionId);
+    return;
+  }
+  const [column, row] = value.split(',').map(Number);
+  const box = JSON.parse(await evaluate("JSON.stringify(document.getElementById('screen').getBoundingClientRect())"));
+  const x = box.left + (column + 0.5) * box.width / 80, y = box.top + (row + 0.5) * box.height / 25;
+  for (const type of ['mousePressed', 'mouseReleased'])
+    await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 }, sessionId);
+}
+
+async function main() {
+  const { targetInfos } = await send('Target.getTargets');
+  const target = targetInfos.find((t) => t.type === 'page');
+  const { sessionId } = await send('Target.attachToTarget', { targetId: target.targetId, flatten: true });
+  await send('Page.enable', {}, sessionId);
+  await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false }, sessionId);
+  await send('Page.navigate', { url }, sessionId);
+  const probe = `JSON.stringify([(document.getElementById('message') || {}).textContent || '',
+                                 (document.getElementById('framelog') || {}).textContent || ''])`;
+  let message = '', log = '';
+  const waitFor = async (times) => {
+    const deadline = Date.now() + Number(options.wait);
+    while (Date.now() < deadline) {
+      const { result } = await send('Runtime.evaluate', { expression: probe, returnByValue: true }, sessionId);
+      [message, log] = JSON.parse(result.value || '["",""]');
+      if (message || log.split('\n').filter((line) => line === until).length >= times) return;
+      await sleep(50);
+    }
+  };
+  if (options.answer) await answer(sessionId, options.answer);
+  await waitFor(1);
+  if (options.pick) {
+    await send('DOM.enable', {}, sessionId);
+    const { root } = await send('DOM.getDocument', {}, sessionId);
+    const { nodeId } = await send('DOM.querySelector', { nodeId: root.nodeId, selector: '#file' }, sessionId);
+    await send('DOM.setFileInputFiles', { files: [options.pick], nodeId }, sessionId);
+    await waitFor(2);
+  }
+  // Two frames of the page's own, so that the canvas shown is the one written last.
+  await send('Runtime.evaluate', { expression: 'new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))',
+    awaitPromise: true }, sessionId);
+  if (screenshot) {
+    const { data } = await send('Page.captureScreenshot', { format: 'png' }, sessionId);
+    writeFileSync(screenshot, Buffer.from(data, 'base64'));
+  }
+  let reported = '';
+  if (report) {
+    const { result } = await send('Runtime.evaluate', { expression: `JSON.stringify(${report})`, returnByValue: true }, sessionId);
+    reported = (result.value || 'null') + '\n';
+  }
+  process.stdout.write(message.replace(/\n/g, ' ') + '\n' + log + reported);
+}
+
+const timer = setTimeout(() => { process.stderr.write('drive_page: no answer from the browser\n'); finish(1); },
+  Number(options.wait) + 40000);
+// Ended from outside (a test's time limit), the browser goes too.
+for (const signal of ['SIGTERM', 'SIGINT']) {
+  process.on(signal, () => {
+    browser.kill('SIGKILL');
+    process.exit(1);
+  });
+}
+function finish(code) {
+  clearTimeout(timer);
+  send('Browser.close').catch(() => {});
+  const killer = setTimeout(() => browser.kill('SIGKILL'), 5000);
+  browser.on('exit', () => { clearTimeout(killer); process.exit(code); });
+}
+main().then(() => finish(0), (e) => { process.stderr.write(`drive_page: ${e.message}\n`); finish(1); });
