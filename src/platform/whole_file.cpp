@@ -39,15 +39,21 @@ void freeSlot(int& slot) {
     slot = -1;
 }
 
-// The mode a new file gets from open(2): 0666 less the umask, which can only be read by
-// setting it.
-mode_t newFileMode() {
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(022);
-        ::umask(mask);
-        return mode_t(0666 & ~mask);
-    }();
-    return mode;
+// A new file beside the target, made as open(2) makes any new file (so it has the mode the
+// umask gives), under a name no other file has.
+int createTemporary(const std::string& directory, std::string& made) {
+    static std::atomic<unsigned> Counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = directory + "/.zarno2-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(Counter.fetch_add(1)) + ".tmp";
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            made = name;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
 }
 
 std::string directoryOf(const std::string& target) {
@@ -118,19 +124,18 @@ bool checkOutputDirectory(const std::string& directory, std::string& reason) {
 bool WholeFile::open(const std::string& target, std::string& error) {
     discard();
     failure_ = 0;
-    std::string pattern = directoryOf(target) + "/.zarno2-XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    std::string made;
+    const int fd = createTemporary(directoryOf(target), made);
     if (fd < 0) {
         error = "cannot write " + target + ": " + std::strerror(errno);
         return false;
     }
-    slot_ = takeSlot(pattern);
-    temporary_ = pattern;
+    slot_ = takeSlot(made);
+    temporary_ = made;
     target_ = target;
-    // An existing file keeps its permissions; a new one gets those that open(2) would give it.
+    // The file it replaces keeps its permissions.
     struct stat old {};
-    const bool replaces = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    ::fchmod(fd, replaces ? old.st_mode & 07777 : newFileMode());
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     stream_ = ::fdopen(fd, "wb");
     if (!stream_) {
         error = "cannot write " + target + ": " + std::strerror(errno);
