@@ -44,8 +44,8 @@ void freeSlot(int& slot) {
 int createTemporary(const std::string& directory, std::string& made) {
     static std::atomic<unsigned> Counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = directory + "/.zarno2-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(Counter.fetch_add(1)) + ".tmp";
+        const std::string name =
+            directory + "/.zarno2-" + std::to_string(::getpid()) + "-" + std::to_string(Counter.fetch_add(1)) + ".tmp";
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             made = name;
