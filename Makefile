@@ -10,7 +10,8 @@ WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgtest-dev libgmock-dev \
               libbenchmark-dev ffmpeg clang libclang-rt-14-dev \
-              dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
+              dpkg-dev file lintian desktop-file-utils appstream man-db groff-base \
+              xvfb xauth xdotool
 WEB_PACKAGES := emscripten chromium dpkg-dev
 # Optimised emcc calls need node-acorn; node must not offer fetch to emcc's generated code.
 EMCC_ENV   := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
@@ -26,7 +27,7 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:" $$missing; \
-	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $(APT_FLAGS) $$missing; \
 	  else \
 	    echo "Missing packages. Install them with:"; \
 	    echo "  sudo apt-get update && sudo apt-get install -y" $$missing; \
@@ -36,7 +37,7 @@ deps:
 
 # Emscripten and Chromium, and Debian's sources (for libxmp), whose deb-src entry is added here.
 web-deps:
-	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)"
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)" APT_FLAGS=--no-install-recommends
 	@if ! apt-cache showsrc libxmp 2>/dev/null | grep -q '^Package:'; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    bash web/add-deb-src.sh && apt-get update; \

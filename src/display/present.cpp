@@ -14,21 +14,32 @@ uint32_t PresentCount = 0;
 
 namespace {
 PresentObserver Observer = nullptr;
-}
+PresentControl Control = nullptr;
+bool Shown = true;
+}  // namespace
 
 void setPresentObserver(PresentObserver observer) { Observer = observer; }
+void setPresentControl(PresentControl control) { Control = control; }
+void setPresentsShown(bool shown) { Shown = shown; }
+bool presentsShown() { return Shown; }
 
 void decayBlur() { runBlur(BlurPass::Decay, FrameBuffer); }
 
 void presentFrame() {
     decayBlur();
-    platform::waitRetrace();
-    platform::copyToScreen(FrameBuffer);
+    int64_t shownMicros = 0;
+    if (Shown) {
+        platform::waitRetrace();
+        platform::copyToScreen(FrameBuffer);
+        shownMicros = platform::handedOverMicros();
+    }
     // Only a change counts: a frame that took longer than a tick does not wait at all.
     while (TickCount.load() == FrameStartTick && !platform::quitRequested())
         platform::waitForTick([] { return TickCount.load() == FrameStartTick; });
     ++PresentCount;
-    if (Observer) Observer({FrameBuffer, platform::dac(), static_cast<uint16_t>(TickCount.load())});
+    if (Shown && Observer)
+        Observer({FrameBuffer, platform::dac(), static_cast<uint16_t>(TickCount.load()), PresentCount, shownMicros});
+    if (Control) Control();
     // Deviation: the viewer may end the show; the driver then runs the normal shutdown.
     if (platform::quitRequested()) throw ShowStopped{};
 }

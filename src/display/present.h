@@ -17,11 +17,23 @@ struct PresentedFrame {
     const uint8_t* pixels;
     const uint8_t* dac;
     uint16_t tickCount;
+    uint32_t number;      // PresentCount: the frame's place in the show, from 1
+    int64_t shownMicros;  // when it was handed to the screen, on the timer's clock
 };
 
 // Called after every present: the exports, and tests that follow the show frame by frame.
 using PresentObserver = void (*)(const PresentedFrame& frame);
 void setPresentObserver(PresentObserver observer);
+
+// The viewer (driver/viewer.cpp) reaches a frame by replaying the show from its start with the
+// screen left alone; meanwhile the presents show nothing and tell no observer, and only count.
+void setPresentsShown(bool shown);
+bool presentsShown();
+
+// Called after every present, shown or not, once it is counted: the viewer's controls, which
+// may wait there (a pause) or throw (a seek, the end).
+using PresentControl = void (*)();
+void setPresentControl(PresentControl control);
 
 // Thrown by presentFrame when the viewer closed the window or the process got SIGINT/SIGTERM.
 struct ShowStopped {};

@@ -14,17 +14,21 @@
 #include "driver/acts.h"
 #include "driver/animation_player.h"
 #include "driver/scene_loop.h"
+#include "driver/viewer.h"
 #include "effects/discs.h"
 #include "effects/landscape.h"
 #include "effects/terrain.h"
 #include "effects/zoom.h"
 #include "export/exports.h"
+#include "export/shutter.h"
 #include "music/playback.h"
 #include "music/prompts.h"
 #include "platform/console.h"
 #include "platform/extended.h"
 #include "platform/file.h"
 #include "platform/platform.h"
+#include "platform/volume.h"
+#include "platform/whole_file.h"
 #include "store/extended_block.h"
 #include "store/pack.h"
 #include "timing/tick_clock.h"
@@ -48,6 +52,8 @@ int SinkFailureCode = 0;
 // before stays as it was.
 [[noreturn]] void failStartup(int code) {
     exports::abandonSinks();
+    std::string ignored;
+    exports::closeShutter(ignored);
     platform::endProcess(code);
 }
 
@@ -58,7 +64,9 @@ int SinkFailureCode = 0;
 }
 
 // The exports see every frame and every scene as the screen does.
-void exportFrame(const PresentedFrame& frame) { exports::framePresented(frame.pixels, frame.dac, frame.tickCount); }
+void exportFrame(const PresentedFrame& frame) {
+    exports::framePresented(frame.pixels, frame.dac, frame.tickCount, frame.number, frame.shownMicros);
+}
 
 }  // namespace
 
@@ -150,26 +158,29 @@ void startMemoryAndPack(const ShowOptions& options) {
     }
 }
 
-void runShow() {
+// False with a message when the span to play is not in the show.
+bool runShow(const ShowOptions& options, std::string& error) {
     try {
-        runOpeningAct();
-        runMiddleAct();
-        runClosingAct();
+        ViewerSettings viewer{options.start, options.end, {options.volume, false}, exportFrame, exports::markScene};
+        return runViewedShow(viewer, error);
     } catch (const ShowStopped&) {
         // The viewer ended the show early; shutdown follows as after the last scene.
     }
+    return true;
 }
 
-// Deviation: the original drew into video memory whether or not a screen showed it; a show
-// whose window cannot open is stopped with the reason and exit code 1.
-int stopWithoutWindow(const std::string& reason) {
+// The shutdown for a show that cannot run: the reason on one line and the exit code; nothing
+// was shown, so no output is kept.
+int stopEarly(const std::string& message, int code) {
     stopMusic(ModuleHandle);
     stopSound();
     exports::abandonSinks();
+    std::string ignored;
+    exports::closeShutter(ignored);
     releaseResources();
     enterTextMode();
-    std::fprintf(stderr, "zarno2: cannot open the window: %s\n", reason.c_str());
-    return 1;
+    std::fprintf(stderr, "zarno2: %s\n", message.c_str());
+    return code;
 }
 
 }  // namespace
@@ -179,15 +190,21 @@ int runProgram(const ShowOptions& options) {
     if (!options.pack.empty()) platform::setPackFilePath(options.pack);
     if (options.sound != "ask") setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
     exports::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet};
-    std::string sinkError;
+    std::string sinkError, reason;
     // Deviation: every output is checked before anything starts, and opened only once the pack
     // and the answers are there, so that no refusal leaves an output behind.
     if (!exports::checkSinks(sinks, sinkError)) {
         std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
         return 2;
     }
+    if (!platform::checkOutputDirectory(options.shots.empty() ? "." : options.shots, reason)) {
+        std::fprintf(stderr, "zarno2: cannot make the screenshot directory %s: %s\n", options.shots.c_str(),
+                     reason.c_str());
+        return 2;
+    }
     setPresentObserver(exportFrame);
     setSceneObserver(exports::markScene);
+    platform::setHeardVolume({options.volume, false});
     setSoundFailureExit(endAfterSoundFailure);
 
     try {
@@ -199,7 +216,7 @@ int runProgram(const ShowOptions& options) {
             releaseResources();
             failStartup(0);
         }
-        if (!exports::openSinks(sinks, sinkError)) {
+        if (!exports::openSinks(sinks, sinkError) || !exports::openShutter(options.shots, sinkError)) {
             releaseResources();
             std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
             failStartup(2);
@@ -209,7 +226,9 @@ int runProgram(const ShowOptions& options) {
         fadeToBlack();
         ModuleHandle = startMusic(0);
         std::string windowFailure;
-        if (!enterGraphics(windowFailure)) return stopWithoutWindow(windowFailure);
+        // Deviation: the original drew into video memory whether or not a screen showed it; a
+        // show whose window cannot open is stopped with the reason and exit code 1.
+        if (!enterGraphics(windowFailure)) return stopEarly("cannot open the window: " + windowFailure, 1);
     } catch (const std::bad_alloc&) {
         // Deviation: memory that runs out during start-up ends the program as the original's
         // failed allocations did, with a line and exit code 0, not with an abort.
@@ -218,7 +237,8 @@ int runProgram(const ShowOptions& options) {
         failStartup(0);
     }
 
-    runShow();
+    std::string spanError;
+    if (!runShow(options, spanError)) return stopEarly(spanError, 2);
 
     stopMusic(ModuleHandle);
     stopSound();
@@ -228,6 +248,11 @@ int runProgram(const ShowOptions& options) {
         exports::abandonSinks();
     else if (!exports::closeSinks(sinkError))
         SinkFailureCode = 1;
+    std::string shotError;
+    if (!exports::closeShutter(shotError) && SinkFailureCode == 0) {
+        SinkFailureCode = 1;
+        sinkError = shotError;
+    }
     releaseResources();
     enterTextMode();
     platform::writeDollarText(FarewellLine);

@@ -12,6 +12,13 @@ struct ShowOptions {
     std::string sound = "ask";     // "ask", "none" or "gus"
     std::string blur = "fastest";  // or a blur variant's name
     bool audioHash = false;        // the hash of the whole mixed audio after the farewell
+    // The viewer's: how the window paces and shows the picture, the span to play, where
+    // screenshots go and how loud the music is heard.
+    std::string pacing = "host", scale = "fit", aspect = "4:3";
+    bool crt = false;
+    std::string start, end;
+    std::string shots;
+    int volume = 100;
 };
 
 // Frees the extended block and the four blocks and removes the tick clock, in that order.

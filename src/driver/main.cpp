@@ -49,6 +49,13 @@ bool readSettingsFile(ProgramOptions& options, std::string& from) {
     return true;
 }
 
+zarno::platform::WindowSettings windowSettings(const ProgramOptions& o) {
+    using namespace zarno::platform;
+    return {o.fullscreen, o.pacing == "exact" ? Pacing::Exact : Pacing::Host,
+            o.scale == "integer" ? Scale::Integer : Scale::Fit, o.aspect == "square" ? Aspect::Square : Aspect::Crt,
+            o.crt};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +86,7 @@ int main(int argc, char** argv) {
     if (options.headless) {
         zarno::platform::useVirtualPlatform();
     } else {
-        zarno::platform::useSdlPlatform(options.fullscreen);
+        zarno::platform::useSdlPlatform(windowSettings(options));
         if (!zarno::platform::sdlDisplayAvailable(error)) {
             std::fprintf(stderr, "zarno2: no display to open a window on (%s); try --headless or --record FILE.mp4\n",
                          error.c_str());

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "display/blur.h"
+#include "driver/show_places.h"
+#include "driver/viewer.h"
+#include "platform/volume.h"
 
 namespace zarno {
 
@@ -86,6 +89,36 @@ Option blurChoice() {
     return option;
 }
 
+// A place in the show for --start and --end, checked here; whether the show has it is known
+// once a replay has mapped the show.
+Option place(std::string name, std::string ShowOptions::*field, std::string help) {
+    Option option = text(name, "PLACE", field, std::move(help), Scope::CommandLine);
+    option.set = [field](ProgramOptions& o, const std::string& value, std::string& why) {
+        Place parsed;
+        if (!parsePlace(value, parsed, why)) {
+            why = value + ": " + why;
+            return false;
+        }
+        o.*field = value;
+        return true;
+    };
+    return option;
+}
+
+Option volume() {
+    return {"volume",
+            0,
+            "0..100",
+            "the music's loudness as heard (+, -, M)",
+            Scope::Setting,
+            [](ProgramOptions& o, const std::string& value, std::string& why) {
+                if (platform::parseVolume(value, o.volume)) return true;
+                why = "takes a whole number from 0 to 100, not " + value;
+                return false;
+            },
+            [](const ProgramOptions& o) { return std::to_string(o.volume); }};
+}
+
 // Deviation: the original read no command line and no settings; these are desktop conveniences.
 std::vector<Option> buildTable() {
     using S = ShowOptions;
@@ -103,6 +136,15 @@ std::vector<Option> buildTable() {
         text("record", "FILE.mp4", &S::record, "the show as a video with sound (needs ffmpeg)", Scope::CommandLine),
         text("contact-sheet", "FILE.png", &S::contactSheet, "one frame from the middle of every scene",
              Scope::CommandLine),
+        choice("pacing", {"host", "exact"}, &S::pacing, "on the display's refresh, or timed exactly", Scope::Setting),
+        choice("scale", {"fit", "integer"}, &S::scale, "fit the window, or whole lines per picture line",
+               Scope::Setting),
+        choice("aspect", {"4:3", "square"}, &S::aspect, "4:3 as on the PC's monitor, or square pixels", Scope::Setting),
+        toggle("crt", 0, &S::crt, "the look of a VGA monitor (C toggles it)", Scope::Setting),
+        volume(),
+        text("shots", "DIR", &S::shots, "where F12 and Shift+F12 save screenshots", Scope::Setting),
+        place("start", &S::start, "begin at a frame, a time M:SS or a scene"),
+        place("end", &S::end, "end there; with --record, cut a clip"),
         blurChoice(),
         toggle("audio-hash", 0, &S::audioHash, "after the show, a hash of all the audio it mixed", Scope::CommandLine),
         toggle("no-config", 0, &P::noConfig, "read no settings file", Scope::CommandLine),
@@ -157,9 +199,8 @@ std::string helpText() {
         const std::string label = optionLabel(option);
         out += "  " + label + std::string(width + 2 - label.size(), ' ') + option.help + "\n";
     }
+    out += "\n" + viewerHelp() + "\nAt the sound questions: 1 to 5 answer them, Ctrl+C ends the program.\n";
     out +=
-        "\nIn the window: Esc ends the show, Alt+Enter toggles full screen.\n"
-        "At the sound questions: 1 to 5 answer them, Ctrl+C ends the program.\n"
         "Ctrl+C or SIGTERM during the show ends it and finishes the outputs with what was shown;\n"
         "a second one gives up a video still being finished. SIGHUP and SIGQUIT keep no output.\n"
         "\nExit status:\n"

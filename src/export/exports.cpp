@@ -6,7 +6,6 @@
 #include "export/frame_log.h"
 #include "export/png_writer.h"
 #include "export/recorder.h"
-#include "platform/timer.h"
 #include "platform/whole_file.h"
 
 #include <cstdio>
@@ -22,8 +21,6 @@ struct Sinks {
     std::unique_ptr<platform::WholeFile> log;
     bool framesDirMade = false;
     std::string scene;
-    uint64_t frames = 0;
-    int64_t firstMicros = 0;
     std::string failure;  // the first error of the show, reported by closeSinks
 };
 
@@ -48,16 +45,16 @@ bool openLog(const std::string& path, std::string& error) {
     return false;
 }
 
-void logFrame(const uint8_t* pixels, uint16_t tickCount, int64_t micros) {
+void logFrame(const uint8_t* pixels, uint16_t tickCount, uint32_t frame, int64_t micros) {
     if (!Current.log) return;
-    std::string line = frameLogLine(Current.frames, tickCount, fnv1a64(pixels, 64000), Current.scene, micros);
+    std::string line = frameLogLine(frame, tickCount, fnv1a64(pixels, 64000), Current.scene, micros);
     line += '\n';
     if (!Current.log->write(line.data(), line.size()))
         noteFailure("cannot write the frame log " + Current.options.frameLog + ": " + Current.log->writeFailure());
 }
 
 // The frame directory is made with the first frame, so a run that saves none leaves none.
-void saveFrame(const uint8_t* pixels, const uint8_t* dac) {
+void saveFrame(const uint8_t* pixels, const uint8_t* dac, uint32_t frame) {
     if (Current.options.framesDir.empty()) return;
     const std::filesystem::path dir(Current.options.framesDir);
     if (!Current.framesDirMade) {
@@ -71,7 +68,7 @@ void saveFrame(const uint8_t* pixels, const uint8_t* dac) {
         }
     }
     char name[32];
-    std::snprintf(name, sizeof name, "%05llu.png", static_cast<unsigned long long>(Current.frames));
+    std::snprintf(name, sizeof name, "%05u.png", unsigned{frame});
     std::string error;
     if (!writeIndexedPng((dir / name).string(), pixels, 320, 200, dac, error)) noteFailure(error);
 }
@@ -112,11 +109,10 @@ void markScene(const char* name) {
     if (!Current.options.contactSheet.empty()) contactSheetScene(name);
 }
 
-void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t tickCount) {
-    int64_t now = platform::elapsedMicros();
-    if (Current.frames++ == 0) Current.firstMicros = now;
-    logFrame(pixels64000, tickCount, now - Current.firstMicros);
-    saveFrame(pixels64000, dac768);
+void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t tickCount, uint32_t frame,
+                    int64_t shownMicros) {
+    logFrame(pixels64000, tickCount, frame, shownMicros);
+    saveFrame(pixels64000, dac768, frame);
     std::string error;
     if (!recordFrame(pixels64000, dac768, error)) noteFailure(error);
     if (!Current.options.contactSheet.empty()) contactSheetFrame(pixels64000, dac768);

@@ -20,8 +20,11 @@ bool checkSinks(const SinkOptions& options, std::string& error);
 // Starts them: temporaries made, the encoder running. False with a one-line message when a
 // sink cannot be opened; nothing is then left behind.
 bool openSinks(const SinkOptions& options, std::string& error);
-// Called once per present, after the wait for the tick.
-void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t tickCount);
+// Called once per present, after the wait for the tick: frame is its number in the show (from
+// 1; after a seek the numbers go on from the frame reached) and shownMicros when it was handed
+// to the screen, on the timer's clock.
+void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t tickCount, uint32_t frame,
+                    int64_t shownMicros);
 // The scene the following frames belong to (for the log and the contact sheet).
 void markScene(const char* name);
 // Finishes every output and puts it in place. False with a message when one failed; that one

@@ -52,6 +52,7 @@ struct Recording {
 
 Recording Current;
 std::string EncoderProgram;
+int ExpectedFrames = ShowFrames;
 
 // The soundtrack: the audio output of the virtual clock writes each tick's share here.
 WavFile Soundtrack;
@@ -246,7 +247,7 @@ std::string clockText(double seconds) {
 }
 
 std::string progressLine(int done, double elapsed) {
-    int total = std::max(done, ShowFrames);
+    int total = std::max(done, ExpectedFrames);
     constexpr int Width = 30;
     int filled = done * Width / total;
     std::string bar = std::string(filled, '#') + std::string(Width - filled, '-');
@@ -339,6 +340,7 @@ void endRecording() {
     endCapture();
     removeTempDir();
     Current.active = false;
+    ExpectedFrames = ShowFrames;
 }
 
 }  // namespace
@@ -426,6 +428,8 @@ void abandonRecording() {
 }
 
 bool recordingActive() { return Current.active; }
+
+void setRecordingLength(int frames) { ExpectedFrames = std::max(frames, 1); }
 
 std::string recordingDirectory() { return Current.tempDir.string(); }
 

@@ -30,6 +30,10 @@ bool finishRecording(std::string& error);
 void abandonRecording();
 bool recordingActive();
 
+// How many frames the progress bar counts to: the whole show unless a clip is recorded. The
+// recording's end puts it back to the whole show.
+void setRecordingLength(int frames);
+
 // The directory of the running recording's files (video, soundtrack, logs); empty when none.
 std::string recordingDirectory();
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <xmp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <new>
 
 #include "platform/audio_output.h"
+#include "platform/tick_audio.h"
 #include "platform/timer.h"
 
 namespace zarno::platform {
@@ -35,7 +37,9 @@ xmp_context Context = nullptr;
 SoundModule* Loaded = nullptr;
 bool Playing = false;
 bool Updating = false;
+bool MusicHeld = false;
 int PlayerDevice = -1;
+uint16_t StartPosition = 0;
 
 uint32_t MixingRate = 44100;
 uint16_t OutputMode = OutputStereo;
@@ -48,7 +52,7 @@ int outputChannels() { return (OutputMode & OutputMono) ? 1 : 2; }
 void mix(int16_t* out, size_t frames) {
     const size_t bytes = frames * size_t(outputChannels()) * sizeof(int16_t);
     std::lock_guard lock(PlayerMutex);
-    if (Context && Playing && Updating && xmp_play_buffer(Context, out, int(bytes), 0) == 0) return;
+    if (Context && Playing && Updating && !MusicHeld && xmp_play_buffer(Context, out, int(bytes), 0) == 0) return;
     std::memset(out, 0, bytes);
 }
 
@@ -172,19 +176,27 @@ int freeModule(SoundPlayer*, SoundModule* module, SoundDevice*) {
     return 0;
 }
 
+// Called with PlayerMutex held.
+bool startPlayer(uint16_t firstPosition) {
+    const int format = (OutputMode & OutputMono) ? XMP_FORMAT_MONO : 0;
+    if (xmp_start_player(Context, int(MixingRate), format) != 0) return false;
+    // The card's own quirks for the card, plain Scream Tracker 3 for the silent device.
+    xmp_set_player(Context, XMP_PLAYER_MODE, PlayerDevice == AudioOutputDevice ? XMP_MODE_ST3GUS : XMP_MODE_ST3);
+    if (firstPosition > 0) xmp_set_position(Context, firstPosition);
+    StartPosition = firstPosition;
+    return true;
+}
+
 int playModule(SoundPlayer*, SoundModule* module, uint16_t firstChannel, uint16_t channelCount, uint16_t firstPosition,
                uint16_t lastPosition) {
     std::lock_guard lock(PlayerMutex);
     if (!module || module != Loaded) return fail("no such module");
     if (firstChannel + channelCount > OpenChannels) return fail("the module needs more channels than are open");
     if (firstPosition > lastPosition) return fail("empty play range");
-    const int format = (OutputMode & OutputMono) ? XMP_FORMAT_MONO : 0;
-    if (xmp_start_player(Context, int(MixingRate), format) != 0) return fail("the player cannot start");
-    // The card's own quirks for the card, plain Scream Tracker 3 for the silent device.
-    xmp_set_player(Context, XMP_PLAYER_MODE, PlayerDevice == AudioOutputDevice ? XMP_MODE_ST3GUS : XMP_MODE_ST3);
-    if (firstPosition > 0) xmp_set_position(Context, firstPosition);
+    if (!startPlayer(firstPosition)) return fail("the player cannot start");
     // The order list ends long before 7FFFh; at its end the player goes on from position 0.
     Playing = true;
+    MusicHeld = false;
     return 0;
 }
 
@@ -237,6 +249,33 @@ int stopTimerService() {
 }
 
 const std::string& lastError() { return LastError; }
+
+}  // namespace
+
+void holdMusic(bool held) {
+    std::lock_guard lock(PlayerMutex);
+    MusicHeld = held;
+}
+
+// Rendering from the start is exact where a seek in the module is not, and cheap: the whole
+// show's music renders in a small fraction of its length.
+void setMusicPosition(uint64_t ticks) {
+    std::lock_guard lock(PlayerMutex);
+    if (!Context || !Playing) return;
+    xmp_end_player(Context);
+    if (!startPlayer(StartPosition)) {
+        Playing = false;
+        return;
+    }
+    std::vector<int16_t> scratch(4096 * size_t(outputChannels()));
+    for (uint64_t left = framesAfterTicks(ticks, MixingRate); left > 0;) {
+        const size_t frames = size_t(std::min<uint64_t>(left, 4096));
+        xmp_play_buffer(Context, scratch.data(), int(frames * size_t(outputChannels()) * sizeof(int16_t)), 0);
+        left -= frames;
+    }
+}
+
+namespace {
 
 const SoundKit Kit = {Devices, 2, &S3mPlayer, &Options, startTimerService, stopTimerService, lastError};
 

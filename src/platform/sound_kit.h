@@ -74,6 +74,13 @@ struct SoundKit {
 
 const SoundKit& soundKit();
 
+// For the viewer's pause and replays (driver/viewer.cpp): the player is held, and set where an
+// uninterrupted run would be. Held, every mix is silence and the module stands where it was.
+void holdMusic(bool held);
+// The playing module from its first position again, and the share of `ticks` timer ticks at
+// the mixing rate played and dropped: bit for bit what an uninterrupted run plays from there.
+void setMusicPosition(uint64_t ticks);
+
 // Where the player looks for module files: "" is the current directory, then the executable's
 // directory, then ../share/zarno2/ from there.
 void setModuleDirectory(const std::string& directory);

@@ -12,6 +12,7 @@ namespace {
 const TickAudioSink* Sink = nullptr;
 const TickAudioSink* OpenSink = nullptr;
 std::atomic<bool> Open{false};
+std::atomic<bool> Held{false};
 Mixer Mix = nullptr;
 uint32_t Rate = 0;
 int Channels = 2;
@@ -48,6 +49,7 @@ int openTickOutput(uint32_t rate, int channels, Mixer mix, std::string& why) {
     CallsAtOpen = timerCalls();
     FramesMixed = 0;
     MixedHash = FnvOffsetBasis;
+    Held.store(false);
     OpenSink = Sink;
     if (OpenSink && !OpenSink->open(rate, channels, why)) {
         OpenSink = nullptr;
@@ -59,7 +61,7 @@ int openTickOutput(uint32_t rate, int channels, Mixer mix, std::string& why) {
 
 // The ticks are counted by the timer itself, so this share is the one the clock has reached.
 void renderTick() {
-    if (!Open.load()) return;
+    if (!Open.load() || Held.load()) return;
     const uint64_t target = framesAfterTicks(timerCalls() - CallsAtOpen, Rate);
     const size_t frames = size_t(target - FramesMixed);
     FramesMixed = target;
@@ -70,8 +72,18 @@ void renderTick() {
     if (OpenSink) OpenSink->write(TickBuffer.data(), TickBuffer.size());
 }
 
+void holdTickOutput() { Held.store(true); }
+
+// Called on the thread that gives the ticks, between two of them.
+void resumeTickOutputAt(uint64_t ticks) {
+    CallsAtOpen = timerCalls() - ticks;
+    FramesMixed = framesAfterTicks(ticks, Rate);
+    Held.store(false);
+}
+
 int closeTickOutput(std::string& why) {
     Open.store(false);
+    Held.store(false);
     const TickAudioSink* sink = OpenSink;
     OpenSink = nullptr;
     if (!sink) return 0;

@@ -31,6 +31,13 @@ void renderTick();
 // bytes: the same show gives the same hash wherever it is mixed tick by tick.
 uint64_t mixedAudioHash();
 
+// For the viewer's pause and replays (driver/viewer.cpp), the output can be held. Held, the
+// ticks mix nothing and go to no sink. resumeTickOutputAt releases it as though exactly `ticks`
+// ticks had passed since it opened, so that the next tick mixes the share an uninterrupted run
+// mixes there.
+void holdTickOutput();
+void resumeTickOutputAt(uint64_t ticks);
+
 // Audio frames due after ticks ticks at rate Hz.
 uint64_t framesAfterTicks(uint64_t ticks, uint32_t rate);
 

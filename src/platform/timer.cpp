@@ -12,6 +12,7 @@ std::atomic<TimerHandler> Handler{nullptr};
 std::atomic<uint64_t> Calls{0};
 const ClockService* Clock = nullptr;
 bool Running = false;
+bool Held = false;
 
 }  // namespace
 
@@ -33,6 +34,7 @@ void useClock(const ClockService& clock) {
     if (Running) Clock->stop();
     Clock = &clock;
     if (Running) Clock->start();
+    if (Held && Clock->hold) Clock->hold(true);
 }
 
 void startTimer() {
@@ -43,9 +45,20 @@ void startTimer() {
 void stopTimer() {
     if (Clock) Clock->stop();
     Running = false;
+    Held = false;
 }
 
 void waitForTick(bool (*stillWaiting)()) { Clock->waitForTick(stillWaiting); }
 int64_t elapsedMicros() { return Clock->elapsedMicros(); }
+
+void holdTimer(bool held) {
+    if (Held == held) return;
+    Held = held;
+    if (Clock && Clock->hold) Clock->hold(held);
+}
+
+bool timerHeld() { return Held; }
+
+int64_t lastTickMicros() { return Clock && Clock->lastTickMicros ? Clock->lastTickMicros() : elapsedMicros(); }
 
 }  // namespace zarno::platform

@@ -24,13 +24,25 @@ void waitForTick(bool (*stillWaiting)());
 // Microseconds since the timer started.
 int64_t elapsedMicros();
 
-// A clock implementation: what the four calls above do. Its calls of the handler go through
+// For the viewer's pause and replays (driver/viewer.cpp), the timer can be held. A held clock
+// gives no interrupts of its own; each wait for a tick then takes exactly one, at once.
+// Released, it goes on where it was: the time it was held does not count. Nothing is held at
+// the start.
+void holdTimer(bool held);
+bool timerHeld();
+
+// Microseconds from the timer's start to its latest interrupt as scheduled (not as woken).
+int64_t lastTickMicros();
+
+// A clock implementation: what the calls above do. Its calls of the handler go through
 // callTimerHandler, which counts them.
 struct ClockService {
     void (*start)();
     void (*stop)();
     void (*waitForTick)(bool (*stillWaiting)());
     int64_t (*elapsedMicros)();
+    void (*hold)(bool held);
+    int64_t (*lastTickMicros)();
 };
 
 // The clock from now on. A running timer goes on in the new clock, from a new start.

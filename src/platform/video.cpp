@@ -3,12 +3,14 @@
 #include "platform/video.h"
 
 #include "platform/dac.h"
+#include "platform/timer.h"
 
 namespace zarno::platform {
 
 namespace {
 const VideoService* Video = nullptr;
 bool Graphics = false;
+int64_t HandedOver = 0;
 }  // namespace
 
 void useVideo(const VideoService& video) { Video = &video; }
@@ -27,10 +29,23 @@ void setTextMode() {
 void waitRetrace() { Video->waitRetrace(); }
 
 void copyToScreen(const uint8_t* pixels) {
+    HandedOver = -1;
     if (Graphics) Video->show(pixels, dac());
+    if (HandedOver < 0) HandedOver = elapsedMicros();
 }
+
+int64_t handedOverMicros() { return HandedOver; }
+void noteHandedOver() { HandedOver = elapsedMicros(); }
 
 void pumpEvents() { Video->pumpEvents(); }
 bool windowOpen() { return Video->windowOpen(); }
+
+void setWindowTitle(const std::string& title) {
+    if (Video->setTitle) Video->setTitle(title);
+}
+
+bool shownPicture(std::vector<uint8_t>& rgb, int& width, int& height) {
+    return Video->shownPicture && Video->shownPicture(rgb, width, height);
+}
 
 }  // namespace zarno::platform

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zarno::platform {
 
@@ -12,10 +13,23 @@ void setTextMode();  // mode 3: closes or clears the picture
 void waitRetrace();  // returns at the start of the next vertical retrace
 void copyToScreen(const uint8_t* pixels64000);
 
-void pumpEvents();  // window events: close, Esc, Alt+Enter
+// When copyToScreen handed its picture to the screen, in microseconds on the timer's clock. A
+// screen that waits inside show for the picture's moment calls noteHandedOver at that moment;
+// otherwise the moment show returned counts.
+int64_t handedOverMicros();
+void noteHandedOver();
+
+void pumpEvents();  // window events: close, Esc, Alt+Enter, the viewer's keys
 bool windowOpen();
 
-// A screen implementation: what the calls above do beyond the mode flag and the DAC.
+// For the viewer: the window's title tells its state, and the picture as shown can be saved.
+void setWindowTitle(const std::string& title);
+// The picture as the window shows it now, at its size and in its look, three bytes (red,
+// green, blue) a pixel; false when no window shows one.
+bool shownPicture(std::vector<uint8_t>& rgb, int& width, int& height);
+
+// A screen implementation: what the calls above do beyond the mode flag and the DAC. The last
+// two may be left out (nullptr) by a screen without a window.
 struct VideoService {
     bool (*open)(std::string& reason);  // entering graphics mode; an open screen stays open
     void (*close)();
@@ -23,6 +37,8 @@ struct VideoService {
     void (*show)(const uint8_t* pixels64000, const uint8_t* dac768);
     void (*pumpEvents)();
     bool (*windowOpen)();
+    void (*setTitle)(const std::string& title);
+    bool (*shownPicture)(std::vector<uint8_t>& rgb, int& width, int& height);
 };
 
 // The screen from now on. The one before is left as it is (setTextMode closes a screen).

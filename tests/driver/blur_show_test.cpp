@@ -16,6 +16,7 @@
 #include "store/extended_block.h"
 #include "store/pack.h"
 #include "support/blur_variants.h"
+#include "support/engine.h"
 #include "timing/tick_clock.h"
 
 namespace zarno {
@@ -54,17 +55,7 @@ TEST_P(BlurOnTheShow, GivesThePlainLoopsBytesForEveryInput) {
         GTEST_SKIP() << blurVariantName(GetParam()) << " is not built in or not run by this processor";
     Seen = Tally{};
     Seen.variant = GetParam();
-    platform::useVirtualPlatform();
-    resetEngine();
-    ExtendedHandle = allocExtended(320);
-    installTickClock();
-    expandFont();
-    PackBase = PackStart = lockExtended(ExtendedHandle);
-    ASSERT_EQ(openForReading(ZARNO_BUILD_DIR "/zarno2.pak", PackFileHandle), 0);
-    ASSERT_EQ(loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase), 0);
-    buildPrecomputedMaps();
-    std::string reason;
-    ASSERT_TRUE(enterGraphics(reason)) << reason;
+    ASSERT_TRUE(test::startVirtualShow());
     ASSERT_TRUE(selectBlurVariant(BlurVariant::Reference));
     setBlurWatcher(compareVariant);
     runOpeningAct();
@@ -72,8 +63,7 @@ TEST_P(BlurOnTheShow, GivesThePlainLoopsBytesForEveryInput) {
     runClosingAct();
     setBlurWatcher(nullptr);
     selectBlurVariant(fastestBlurVariant());
-    removeTickClock();
-    freeExtended(ExtendedHandle);
+    test::stopVirtualShow();
 
     EXPECT_EQ(Seen.inputs[0], 2291u) << "one decay per present";
     EXPECT_GT(Seen.inputs[1], 800u) << "the soft film frames";

@@ -62,6 +62,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--blur", "avx"},
                     "--blur takes fastest, reference, scalar, sse4.1, avx2 or avx512bw, not avx",
                     nullptr},
+        CommandLine{"the viewer's settings",
+                    {"--pacing", "exact", "--scale=integer", "--aspect", "square", "--crt", "--volume", "55"},
+                    "",
+                    [](auto& o) {
+                        return o.pacing == "exact" && o.scale == "integer" && o.aspect == "square" && o.crt &&
+                               o.volume == 55;
+                    }},
+        CommandLine{"a span",
+                    {"--start", "pan_at_rest", "--end=1:30"},
+                    "",
+                    [](auto& o) { return o.start == "pan_at_rest" && o.end == "1:30"; }},
+        CommandLine{"a place that is none",
+                    {"--start", "1:5"},
+                    "--start 1:5: not a show time: write M:SS, as 1:05 or 1:05.5",
+                    nullptr},
         CommandLine{"unknown long option", {"--colour"}, "unknown option --colour", nullptr},
         CommandLine{"unknown short option", {"-x"}, "unknown option -x", nullptr},
         CommandLine{"a long option with one dash", {"-sound"}, "unknown option -sound", nullptr},

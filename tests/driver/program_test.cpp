@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/process.h"
+#include "support/scratch_dir.h"
 
 namespace zarno {
 namespace {
@@ -54,16 +55,22 @@ TEST_F(HeadlessRun, FrameLogHasOneLinePerPresentAndIsTheSameEveryRun) {
     EXPECT_EQ(a, b);
 }
 
-// The frame hashes of the whole show with the default pack. When the pictures, the font or a
-// scene change on purpose, renew it as the README says.
-TEST_F(HeadlessRun, FrameHashesMatchTheGoldenShow) {
-    std::string hashes;
-    for (const auto& row : textLines(test::readFile(LogA))) {
+// A frame log's first three columns: frame, tick count and hash, as the golden file has them.
+std::string hashColumns(const std::string& log) {
+    std::string out;
+    for (const auto& row : textLines(test::readFile(log))) {
         std::istringstream in(row);
         std::string frame, tick, hash;
         in >> frame >> tick >> hash;
-        hashes += frame + " " + tick + " " + hash + "\n";
+        out += frame + " " + tick + " " + hash + "\n";
     }
+    return out;
+}
+
+// The frame hashes of the whole show with the default pack. When the pictures, the font or a
+// scene change on purpose, renew it as the README says.
+TEST_F(HeadlessRun, FrameHashesMatchTheGoldenShow) {
+    const std::string hashes = hashColumns(LogA);
     const std::string golden = ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt";
     if (std::getenv("ZARNO_RENEW_GOLDEN")) {
         std::ofstream(golden) << hashes;
@@ -111,7 +118,51 @@ INSTANTIATE_TEST_SUITE_P(
         BadStart{
             "pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2, "is not a usable pack"},
         BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour"},
-        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes ask, none or gus, not loud"}));
+        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes ask, none or gus, not loud"},
+        BadStart{"bad pacing", {"--pacing", "fast"}, 2, "--pacing takes host or exact, not fast"},
+        BadStart{"bad scale", {"--scale", "2x"}, 2, "--scale takes fit or integer"},
+        BadStart{"bad aspect", {"--aspect", "16:9"}, 2, "--aspect takes 4:3 or square"},
+        BadStart{"volume too loud", {"--volume", "101"}, 2, "--volume takes a whole number from 0 to 100"},
+        BadStart{"frame 0", {"--start", "0"}, 2, "--start 0: frames count from 1"},
+        BadStart{"unknown scene", {"--end", "intermission"}, 2, "--end intermission: no scene has that name"},
+        BadStart{"bad time", {"--start", "1:75"}, 2, "--start 1:75: not a show time"},
+        BadStart{"frame past the end", {"--start", "2292"}, 2, "--start 2292: the show has frames 1 to 2291"},
+        BadStart{"time past the end", {"--end", "2:06"}, 2, "--end 2:06: the show ends at 2:05.7"},
+        BadStart{
+            "end before start", {"--start", "discs", "--end", "title"}, 2, "--end title comes before --start discs"},
+        BadStart{"unmakeable shot directory",
+                 {"--shots", "/proc/zarno2-shots"},
+                 2,
+                 "cannot make the screenshot directory"}));
+
+// Seeking is exact: from any frame on, a run started there shows the frames of the whole show.
+TEST(StartedRun, FromEveryPlaceOnTheFramesOfTheWholeShow) {
+    const std::string golden = test::readFile(ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt");
+    struct Case {
+        const char* start;
+        uint32_t first;
+    } cases[] = {{"2", 2},       {"300", 300},       {"title", 486}, {"1000", 1000},
+                 {"1:30", 1639}, {"flight_4", 1838}, {"2291", 2291}};
+    test::ScratchDirectory dir;
+    for (const Case& c : cases) {
+        const std::string log = dir / "start.log";
+        const auto r =
+            test::runProcess({Program, "--headless", "--sound", "none", "--start", c.start, "--frame-log", log});
+        ASSERT_EQ(r.exitCode, 0) << c.start << "\n" << r.err;
+        const std::string shown = hashColumns(log);
+        const size_t from = golden.find("\n" + std::to_string(c.first) + " ") + 1;
+        EXPECT_EQ(shown, golden.substr(from)) << "--start " << c.start;
+    }
+}
+
+TEST(Help, ListsTheOptionsTheKeysAndTheScenes) {
+    const auto r = test::runProcess({Program, "--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* text : {"--pacing host|exact", "--scale fit|integer", "--aspect 4:3|square", "--crt",
+                             "--start PLACE", "--end PLACE", "--shots DIR", "--volume 0..100", "Space", "Shift+F12",
+                             "Page Down", "first_picture", "pan_at_rest", "flight_7", "the_end"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+}
 
 // The program copied where no module lies beside it, and started there.
 TEST(Module, AMissingModuleGivesTheGusErrorAndTheReason) {

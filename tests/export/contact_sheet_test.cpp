@@ -1,9 +1,9 @@
 #include "export/contact_sheet.h"
 #include "export/exports.h"
-#include "export/png_read.h"
 #include "export/scratch.h"
 #include "platform/dac.h"
 #include "platform/font.h"
+#include "support/png_read.h"
 
 #include <bit>
 #include <gtest/gtest.h>
@@ -121,8 +121,10 @@ TEST(ContactSheet, WrittenBySinksAtTheEnd) {
     ScratchDir dir;
     std::string error;
     ASSERT_TRUE(openSinks(test::only(test::Sink::ContactSheet, dir / "sheet.png"), error)) << error;
-    present({{"a", 3, 10}, {"b", 0, 0}, {"c", 2, 20}}, markScene,
-            [](const uint8_t* pixels, const uint8_t* dac) { framePresented(pixels, dac, 0); });
+    present({{"a", 3, 10}, {"b", 0, 0}, {"c", 2, 20}}, markScene, [](const uint8_t* pixels, const uint8_t* dac) {
+        static uint32_t number = 0;
+        framePresented(pixels, dac, 0, ++number, 0);
+    });
     ASSERT_TRUE(closeSinks(error)) << error;
     test::ReadPng png = test::readPng(dir / "sheet.png");
     ASSERT_TRUE(png.ok);

@@ -43,12 +43,13 @@ TEST(FrameLog, OneWellFormedLinePerPresentedFrame) {
     auto dac = test::rampDac();
     std::vector<std::vector<uint8_t>> frames = {test::patternFrame(0), test::patternFrame(1), test::patternFrame(0)};
     markScene("1.1 first picture");
-    framePresented(frames[0].data(), dac.data(), 6);
+    framePresented(frames[0].data(), dac.data(), 6, 1, platform::elapsedMicros());
     platform::waitForTick(neverWaiting);
-    framePresented(frames[1].data(), dac.data(), 12);
+    framePresented(frames[1].data(), dac.data(), 12, 2, platform::elapsedMicros());
     markScene("1.2 second");
     platform::waitForTick(neverWaiting);
-    framePresented(frames[2].data(), dac.data(), 0);
+    // After a seek the numbers go on from the frame reached.
+    framePresented(frames[2].data(), dac.data(), 0, 7, platform::elapsedMicros());
     ASSERT_TRUE(closeSinks(error)) << error;
     platform::stopTimer();
 
@@ -57,7 +58,7 @@ TEST(FrameLog, OneWellFormedLinePerPresentedFrame) {
     const std::regex shape("([0-9]+) ([0-9]+) ([0-9a-f]{16}) ([^ ]+) ([0-9]+)");
     const char* expected[3][5] = {{"1", "6", "dd4fcb496e1dcca5", "1.1_first_picture", "0"},
                                   {"2", "12", "", "1.1_first_picture", "54925"},
-                                  {"3", "0", "dd4fcb496e1dcca5", "1.2_second", "109850"}};
+                                  {"7", "0", "dd4fcb496e1dcca5", "1.2_second", "109850"}};
     for (int i = 0; i < 3; ++i) {
         std::smatch match;
         ASSERT_TRUE(std::regex_match(lines[i], match, shape)) << lines[i];

@@ -1,8 +1,8 @@
 #include "export/exports.h"
-#include "export/png_read.h"
 #include "export/png_writer.h"
 #include "export/scratch.h"
 #include "platform/dac.h"
+#include "support/png_read.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -19,7 +19,7 @@ TEST(PngFrames, EveryFrameRoundTripsAsAnIndexedPicture) {
     ASSERT_TRUE(openSinks(test::only(test::Sink::Frames, framesDir), error)) << error;
     auto dac = test::rampDac();
     std::vector<std::vector<uint8_t>> frames = {test::patternFrame(0), test::patternFrame(3)};
-    for (const auto& frame : frames) framePresented(frame.data(), dac.data(), 0);
+    for (size_t i = 0; i < frames.size(); ++i) framePresented(frames[i].data(), dac.data(), 0, uint32_t(i + 1), 0);
     ASSERT_TRUE(closeSinks(error)) << error;
 
     std::array<uint8_t, 768> palette = platform::dacTo8Bit(dac.data());

@@ -56,7 +56,7 @@ TEST(Recorder, EncoderThatFailsIsReportedOnceAndCleanedUp) {
     EXPECT_TRUE(std::filesystem::is_directory(tempDir));
     auto dac = test::rampDac();
     auto frame = test::patternFrame(0);
-    for (int i = 0; i < 3; ++i) framePresented(frame.data(), dac.data(), 0);
+    for (int i = 0; i < 3; ++i) framePresented(frame.data(), dac.data(), 0, uint32_t(i + 1), 0);
     EXPECT_FALSE(closeSinks(error));
     EXPECT_NE(error.find("the video encode failed: /bin/false stopped reading frames (exit status 1)"),
               std::string::npos)
@@ -86,7 +86,7 @@ TEST(Recorder, FailedMuxIsReportedWithTheEncodersLastWords) {
     std::string tempDir = recordingDirectory();
     auto dac = test::rampDac();
     auto frame = test::patternFrame(0);
-    for (int i = 0; i < 3; ++i) framePresented(frame.data(), dac.data(), 0);
+    for (int i = 0; i < 3; ++i) framePresented(frame.data(), dac.data(), 0, uint32_t(i + 1), 0);
     EXPECT_FALSE(closeSinks(error));
     EXPECT_NE(error.find("could not write " + (dir / "show.mkv") + " (exit status 3): cannot mux here"),
               std::string::npos)
@@ -138,7 +138,7 @@ void recordShortShow(const std::string& file, bool withAudio) {
     std::string error;
     ASSERT_TRUE(openSinks(test::only(test::Sink::Record, file), error)) << error;
     auto dac = test::rampDac();
-    for (int i = 0; i < 5; ++i) framePresented(test::patternFrame(i * 40).data(), dac.data(), 0);
+    for (int i = 0; i < 5; ++i) framePresented(test::patternFrame(i * 40).data(), dac.data(), 0, uint32_t(i + 1), 0);
     if (withAudio) renderSilentTicks(5);
     ASSERT_TRUE(closeSinks(error)) << error;
 }

@@ -15,7 +15,7 @@ namespace {
 
 TEST(SdlVideo, OpensShowsAndClosesTheWindow) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    platform::useSdlPlatform(false);
+    platform::useSdlPlatform({});
     std::string reason;
     ASSERT_TRUE(platform::sdlDisplayAvailable(reason)) << reason;
     ASSERT_TRUE(enterGraphics(reason)) << reason;
@@ -32,7 +32,7 @@ TEST(SdlVideo, OpensShowsAndClosesTheWindow) {
 
 TEST(SdlVideo, AWindowThatCannotOpenSaysWhy) {
     setenv("SDL_VIDEODRIVER", "zarno2-no-such-driver", 1);
-    platform::useSdlPlatform(false);
+    platform::useSdlPlatform({});
     std::string reason;
     EXPECT_FALSE(enterGraphics(reason));
     EXPECT_NE(reason.find("no video"), std::string::npos) << reason;

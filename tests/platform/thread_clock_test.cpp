@@ -52,5 +52,33 @@ TEST(TickThreadRate, AveragesTheStandardTimerRate) {
     EXPECT_NEAR(rate, platform::TimerRateHz, platform::TimerRateHz * 0.001) << "period " << period * 1e3 << " ms";
 }
 
+// Held, the desktop clock gives no interrupts of its own and its time stands still; a wait takes
+// one tick at once; released, the interrupts come again and the held time does not count.
+TEST(TickThreadHold, StandsStillAndStepsByHand) {
+    using namespace std::chrono_literals;
+    platform::useClock(platform::ThreadClock);
+    CallTimes.assign(1000, {});
+    Calls = 0;
+    platform::setTimerHandler(stampCall);
+    platform::startTimer();
+    while (Calls.load() < 2) std::this_thread::sleep_for(5ms);
+    platform::holdTimer(true);
+    const size_t held = Calls.load();
+    const int64_t heldAt = platform::elapsedMicros();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Calls.load(), held) << "no interrupt while held";
+    EXPECT_EQ(platform::elapsedMicros(), heldAt);
+    platform::waitForTick([] { return true; });
+    EXPECT_EQ(Calls.load(), held + 1) << "a held wait takes exactly one tick";
+    platform::holdTimer(false);
+    // The released clock goes on from where it stood: the 300 ms held are not in its time.
+    const int64_t releasedAt = platform::elapsedMicros();
+    while (Calls.load() < held + 3) std::this_thread::sleep_for(5ms);
+    platform::stopTimer();
+    platform::setTimerHandler(nullptr);
+    platform::useClock(platform::VirtualClock);
+    EXPECT_LT(releasedAt - heldAt, 150000);
+}
+
 }  // namespace
 }  // namespace zarno

@@ -1,9 +1,14 @@
 #include "support/engine.h"
 
 #include "core/buffers.h"
+#include "display/palette.h"
 #include "display/present.h"
+#include "display/text.h"
+#include "driver/lifecycle.h"
 #include "platform/platform.h"
 #include "platform/virtual/virtual_platform.h"
+#include "store/extended_block.h"
+#include "store/pack.h"
 #include "timing/tick_clock.h"
 
 namespace zarno::test {
@@ -23,5 +28,26 @@ void startVirtualEngine() {
 }
 
 void stopVirtualEngine() { resetTickClock(); }
+
+bool startVirtualShow() {
+    platform::useVirtualPlatform();
+    platform::clearQuit();
+    resetEngine();
+    ExtendedHandle = allocExtended(320);
+    installTickClock();
+    expandFont();
+    PackBase = PackStart = lockExtended(ExtendedHandle);
+    if (openForReading(ZARNO_BUILD_DIR "/zarno2.pak", PackFileHandle) != 0 ||
+        loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase) != 0)
+        return false;
+    buildPrecomputedMaps();
+    std::string reason;
+    return enterGraphics(reason);
+}
+
+void stopVirtualShow() {
+    removeTickClock();
+    freeExtended(ExtendedHandle);
+}
 
 }  // namespace zarno::test

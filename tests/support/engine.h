@@ -9,6 +9,13 @@ namespace zarno::test {
 void startVirtualEngine();
 void stopVirtualEngine();
 
+// The program's start-up on the virtual platform up to its first scene: the engine's first state,
+// the extended block with the build's pack in it, the tick clock, the glyphs, the precomputed
+// maps and graphics mode. False when the pack cannot be loaded or the screen not opened.
+bool startVirtualShow();
+// The tick clock removed and the extended block freed.
+void stopVirtualShow();
+
 // A test on the started engine, stopped again after it.
 class VirtualEngine : public ::testing::Test {
 protected:

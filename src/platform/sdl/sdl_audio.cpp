@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
+#include "platform/volume.h"
 
 namespace zarno::platform {
 
@@ -24,7 +25,10 @@ Mixer OutputMix = nullptr;
 int OutputChannels = 2;
 
 void audioCallback(void*, Uint8* stream, int length) {
-    OutputMix(reinterpret_cast<int16_t*>(stream), size_t(length) / (sizeof(int16_t) * size_t(OutputChannels)));
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const size_t frames = size_t(length) / (sizeof(int16_t) * size_t(OutputChannels));
+    OutputMix(samples, frames);
+    applyVolume(samples, frames * size_t(OutputChannels), volumeGain(heardVolume()));
 }
 
 // With no sound card, SDL's audio drivers let their libraries write to stderr; the console is to

@@ -2,8 +2,8 @@
 
 namespace zarno::platform {
 
-void useSdlPlatform(bool fullscreen) {
-    setSdlFullscreenAtStart(fullscreen);
+void useSdlPlatform(const WindowSettings& settings) {
+    setWindowSettings(settings);
     useClock(ThreadClock);
     useVideo(SdlVideo);
     useAudio(SdlAudio);

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "platform/audio_output.h"
+#include "platform/pacing.h"
 #include "platform/timer.h"
 #include "platform/video.h"
+#include "platform/viewport.h"
 
 namespace zarno::platform {
 
@@ -13,11 +15,19 @@ extern const ClockService ThreadClock;
 extern const VideoService SdlVideo;
 extern const AudioService SdlAudio;
 
-// All three services; the window opens in full screen when asked.
-void useSdlPlatform(bool fullscreen);
+// How the next window shows the show. Alt+Enter switches full screen later, C the CRT look.
+struct WindowSettings {
+    bool fullscreen = false;
+    Pacing pacing = Pacing::Host;
+    Scale scale = Scale::Fit;
+    Aspect aspect = Aspect::Crt;
+    bool crt = false;
+};
 
-// Whether the next window opens in full screen (Alt+Enter switches it later).
-void setSdlFullscreenAtStart(bool fullscreen);
+// All three services, the window shown as settings say.
+void useSdlPlatform(const WindowSettings& settings);
+
+void setWindowSettings(const WindowSettings& settings);
 
 // False with the reason when no window can be opened here (no display).
 bool sdlDisplayAvailable(std::string& reason);

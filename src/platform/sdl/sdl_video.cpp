@@ -1,56 +1,80 @@
-// The screen on the desktop: an SDL window that shows the picture at a 4:3 aspect.
+// The screen on the desktop: an SDL window that shows the picture at the chosen size, shape and
+// look, each frame at the moment the pacing chooses.
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/crt_look.h"
 #include "platform/dac.h"
+#include "platform/pacing.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/timer.h"
+#include "platform/viewer_keys.h"
+#include "platform/viewport.h"
 
 namespace zarno::platform {
 
 namespace {
 
-constexpr double RetraceHz = 70.086;  // the refresh rate of the 320x200 mode
+using Steady = std::chrono::steady_clock;
 
+constexpr int64_t Millisecond = 1000000;
+constexpr int64_t HandOverMargin = 2 * Millisecond;  // a vsynced present is handed over this early
+constexpr int64_t SpinWindow = 2 * Millisecond;      // the precise timer sleeps no closer than this
+constexpr int64_t LongestWait = 100 * Millisecond;   // a frame never waits longer for its moment
+constexpr int64_t AssumedRefresh = 16666667;         // 60 Hz when the display does not say
+
+WindowSettings Settings;
 SDL_Window* Window = nullptr;
 SDL_Renderer* Renderer = nullptr;
-SDL_Texture* Texture = nullptr;
+SDL_Texture* Sharp = nullptr;  // 320x200, scaled by the renderer
+SDL_Texture* Crt = nullptr;    // the picture's size in the window, drawn by CrtLook
+int CrtWidth = 0, CrtHeight = 0;
+CrtLook Look;
 bool Fullscreen = false;
-bool FullscreenAtStart = false;
+bool CrtOn = false;
+bool CrtRefusalSaid = false;
+bool HaveFrame = false;
+std::array<uint32_t, 320 * 200> Picture{};  // the last frame, 0x00RRGGBB
 
-using Clock = std::chrono::steady_clock;
-Clock::time_point RetraceEpoch = Clock::now();
+// The pacing's state: the frame's moment on the steady clock, and what is known of the host.
+int64_t Due = 0;
+HostRefresh Host;
+int64_t PreviousRefresh = INT64_MIN;
 
-void toggleFullscreen() {
-    Fullscreen = !Fullscreen;
-    SDL_SetWindowFullscreen(Window, Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+int64_t steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch()).count();
 }
 
-// The picture at a 4:3 aspect (each pixel 1.2 times taller than wide), centred.
-SDL_Rect pictureRect() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(Renderer, &w, &h);
-    int pw = w, ph = w * 3 / 4;
-    if (ph > h) {
-        ph = h;
-        pw = h * 4 / 3;
-    }
-    return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+struct SteadyClock {
+    int64_t now() const { return steadyNow(); }
+    void sleepFor(int64_t ns) const { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
+    void relax() const { std::this_thread::yield(); }
+};
+
+void destroyCrtTexture() {
+    if (Crt) SDL_DestroyTexture(Crt);
+    Crt = nullptr;
+    CrtWidth = CrtHeight = 0;
 }
 
 void closeWindow() {
-    if (!Window && !Renderer && !Texture) return;
-    if (Texture) SDL_DestroyTexture(Texture);
+    if (!Window && !Renderer && !Sharp) return;
+    destroyCrtTexture();
+    if (Sharp) SDL_DestroyTexture(Sharp);
     if (Renderer) SDL_DestroyRenderer(Renderer);
     if (Window) SDL_DestroyWindow(Window);
-    Texture = nullptr;
+    Sharp = nullptr;
     Renderer = nullptr;
     Window = nullptr;
+    HaveFrame = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -58,6 +82,14 @@ bool failOpen(std::string& reason, const char* what) {
     reason = std::string(what) + ": " + SDL_GetError();
     closeWindow();
     return false;
+}
+
+int64_t displayRefreshPeriod() {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(Window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1000000000 / mode.refresh_rate;
+    return AssumedRefresh;
 }
 
 bool openWindow(std::string& reason) {
@@ -68,7 +100,8 @@ bool openWindow(std::string& reason) {
         reason = std::string("no video: ") + SDL_GetError();
         return false;
     }
-    Fullscreen = FullscreenAtStart;
+    Fullscreen = Settings.fullscreen;
+    CrtOn = Settings.crt;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Window = SDL_CreateWindow("zarno2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, flags);
@@ -77,13 +110,117 @@ bool openWindow(std::string& reason) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    Renderer = SDL_CreateRenderer(Window, -1, 0);
+    // Host pacing waits for the display's refresh; exact pacing keeps its own time.
+    const Uint32 vsync = Settings.pacing == Pacing::Host ? SDL_RENDERER_PRESENTVSYNC : 0;
+    Renderer = SDL_CreateRenderer(Window, -1, vsync);
     if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
     if (!Renderer) return failOpen(reason, "no renderer for the window");
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
-    if (!Texture) return failOpen(reason, "no texture for the picture");
+    Sharp = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+    if (!Sharp) return failOpen(reason, "no texture for the picture");
     SDL_ShowCursor(SDL_DISABLE);
+    Host = {steadyNow(), displayRefreshPeriod()};
+    PreviousRefresh = INT64_MIN;
     return true;
+}
+
+Rect currentRect() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(Renderer, &w, &h);
+    return pictureRect(w, h, Settings.scale, Settings.aspect);
+}
+
+// The CRT look needs room for its scan lines; without it the picture is sharp, said once.
+bool crtShown(const Rect& rect) {
+    if (!CrtOn) return false;
+    if (crtFits(rect.h)) return true;
+    if (!CrtRefusalSaid) {
+        std::fprintf(stderr, "zarno2: the CRT look needs %d lines for the picture, the window gives %d: sharp pixels\n",
+                     CrtMinLinesPerPictureLine * 200, rect.h);
+        CrtRefusalSaid = true;
+    }
+    return false;
+}
+
+bool uploadSharp() {
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Sharp, nullptr, &target, &pitch) != 0) return false;
+    for (int y = 0; y < 200; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + y * pitch);
+        std::copy_n(Picture.data() + y * 320, 320, row);
+    }
+    SDL_UnlockTexture(Sharp);
+    return true;
+}
+
+bool uploadCrt(const Rect& rect) {
+    if (!Crt || CrtWidth != rect.w || CrtHeight != rect.h) {
+        destroyCrtTexture();
+        Crt = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
+        if (!Crt) return false;
+        CrtWidth = rect.w;
+        CrtHeight = rect.h;
+    }
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Crt, nullptr, &target, &pitch) != 0) return false;
+    Look.draw(Picture.data(), static_cast<uint32_t*>(target), rect.w, rect.h, pitch / 4);
+    SDL_UnlockTexture(Crt);
+    return true;
+}
+
+// The last frame drawn into the renderer's back buffer, not yet presented.
+void render() {
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    if (!HaveFrame) return;
+    const Rect rect = currentRect();
+    const SDL_Rect target{rect.x, rect.y, rect.w, rect.h};
+    if (crtShown(rect) && uploadCrt(rect)) {
+        SDL_RenderCopy(Renderer, Crt, nullptr, &target);
+        return;
+    }
+    if (uploadSharp()) SDL_RenderCopy(Renderer, Sharp, nullptr, &target);
+}
+
+void redraw() {
+    if (!Window) return;
+    render();
+    SDL_RenderPresent(Renderer);
+}
+
+void toggleFullscreen() {
+    Fullscreen = !Fullscreen;
+    SDL_SetWindowFullscreen(Window, Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void viewerKey(const SDL_Keysym& key, bool repeated) {
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    switch (key.sym) {
+        // Held down, the arrows step on frame by frame.
+        case SDLK_RIGHT: pressViewerKey(ViewerKey::NextFrame); return;
+        case SDLK_LEFT: pressViewerKey(ViewerKey::PreviousFrame); return;
+        default: break;
+    }
+    if (repeated) return;
+    switch (key.sym) {
+        case SDLK_SPACE: pressViewerKey(ViewerKey::Pause); break;
+        case SDLK_PAGEDOWN: pressViewerKey(ViewerKey::NextScene); break;
+        case SDLK_PAGEUP: pressViewerKey(ViewerKey::PreviousScene); break;
+        case SDLK_HOME: pressViewerKey(ViewerKey::ShowStart); break;
+        case SDLK_F12: pressViewerKey(shift ? ViewerKey::ShotAsShown : ViewerKey::Shot); break;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS: pressViewerKey(ViewerKey::Louder); break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: pressViewerKey(ViewerKey::Quieter); break;
+        case SDLK_m: pressViewerKey(ViewerKey::Mute); break;
+        case SDLK_c:
+            CrtOn = !CrtOn;
+            redraw();
+            break;
+        default: break;
+    }
 }
 
 void pump() {
@@ -91,57 +228,114 @@ void pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) requestQuit();
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) requestQuit();
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) requestQuit();
+            // A paused picture stays on screen through a resize or an uncovering.
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw();
+        }
         if (e.type == SDL_KEYDOWN) {
             const auto key = e.key.keysym;
             // Deviation: the show took no input; on a desktop Esc ends it and Alt+Enter
             // switches full screen.
             if (key.sym == SDLK_ESCAPE) requestQuit();
-            if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) toggleFullscreen();
+            if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
+                toggleFullscreen();
+                continue;
+            }
+            viewerKey(key, e.key.repeat != 0);
         }
     }
 }
 
 bool isOpen() { return Window != nullptr; }
 
-// Retraces come at a steady 70.086 Hz; wait for the next one that is still ahead.
+// The frame's moment: the PC showed it at the first of its retraces after the tick the frame
+// waited for. The timer's clock is put onto the steady clock here.
 void waitForRetrace() {
-    const auto now = Clock::now();
-    const double period = 1.0 / RetraceHz;
-    const double since = std::chrono::duration<double>(now - RetraceEpoch).count();
-    const auto next = static_cast<int64_t>(since / period) + 1;
-    std::this_thread::sleep_until(
-        RetraceEpoch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next * period)));
+    const int64_t now = steadyNow();
+    const int64_t clockStart = now - elapsedMicros() * 1000;
+    if (!Window) {
+        // In text mode (the fade before the show) the retraces pace the program itself.
+        const int64_t retrace = clockStart + pcShowTime(elapsedMicros() * 1000 + 1);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(retrace - now));
+        return;
+    }
+    if (timerHeld()) {
+        Due = now;  // a paused or stepped frame is shown at once
+    } else {
+        Due = std::min(clockStart + pcShowTime(lastTickMicros() * 1000), now + LongestWait);
+    }
     pump();
 }
 
+// Hands the drawn frame over at its moment: exactly then, or on the first host refresh at or
+// after it. The moment noted is the present's call, or with vsync the refresh it returns at.
+void presentPaced() {
+    SteadyClock clock;
+    if (Settings.pacing == Pacing::Exact) {
+        waitPrecisely(clock, Due, SpinWindow);
+        noteHandedOver();
+        SDL_RenderPresent(Renderer);
+        return;
+    }
+    const HostSlot slot = hostSlot(Due, steadyNow(), PreviousRefresh, Host, HandOverMargin);
+    waitPrecisely(clock, slot.submitAt, SpinWindow);
+    SDL_RenderPresent(Renderer);
+    // With vsync the present returns at the refresh it was shown at.
+    noteHandedOver();
+    Host.seen = steadyNow();
+    PreviousRefresh = std::max(slot.refresh, Host.seen);
+}
+
 void show(const uint8_t* pixels, const uint8_t* dac768) {
-    if (!Texture) return;
-    void* target = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(Texture, nullptr, &target, &pitch) != 0) return;
+    if (!Renderer) return;
     const std::array<uint8_t, 768> rgb = dacTo8Bit(dac768);
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i)
-        colours[i] = 0xFF000000u | uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
-    for (int y = 0; y < 200; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + y * pitch);
-        for (int x = 0; x < 320; ++x) row[x] = colours[pixels[y * 320 + x]];
-    }
-    SDL_UnlockTexture(Texture);
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
-    const SDL_Rect rect = pictureRect();
-    SDL_RenderCopy(Renderer, Texture, nullptr, &rect);
-    SDL_RenderPresent(Renderer);
+        colours[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    for (int i = 0; i < 320 * 200; ++i) Picture[size_t(i)] = colours[pixels[i]];
+    HaveFrame = true;
+    render();
+    presentPaced();
     pump();
+}
+
+void setTitle(const std::string& title) {
+    if (Window) SDL_SetWindowTitle(Window, title.c_str());
+}
+
+// What the window shows inside the picture's rectangle: the CRT look as drawn, or the pixels
+// enlarged to the rectangle as the renderer enlarges them.
+bool capture(std::vector<uint8_t>& out, int& width, int& height) {
+    if (!Renderer || !HaveFrame) return false;
+    const Rect rect = currentRect();
+    if (rect.w <= 0 || rect.h <= 0) return false;
+    width = rect.w;
+    height = rect.h;
+    std::vector<uint32_t> pixels(size_t(rect.w) * size_t(rect.h));
+    if (crtShown(rect)) {
+        CrtLook look;
+        look.draw(Picture.data(), pixels.data(), rect.w, rect.h, rect.w);
+    } else {
+        for (int y = 0; y < rect.h; ++y) {
+            const uint32_t* line = Picture.data() + y * 200 / rect.h * 320;
+            for (int x = 0; x < rect.w; ++x) pixels[size_t(y) * size_t(rect.w) + size_t(x)] = line[x * 320 / rect.w];
+        }
+    }
+    out.resize(pixels.size() * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        out[3 * i] = uint8_t(pixels[i] >> 16);
+        out[3 * i + 1] = uint8_t(pixels[i] >> 8);
+        out[3 * i + 2] = uint8_t(pixels[i]);
+    }
+    return true;
 }
 
 }  // namespace
 
-const VideoService SdlVideo = {openWindow, closeWindow, waitForRetrace, show, pump, isOpen};
+const VideoService SdlVideo = {openWindow, closeWindow, waitForRetrace, show, pump, isOpen, setTitle, capture};
 
-void setSdlFullscreenAtStart(bool fullscreen) { FullscreenAtStart = fullscreen; }
+void setWindowSettings(const WindowSettings& settings) { Settings = settings; }
 
 namespace {
 

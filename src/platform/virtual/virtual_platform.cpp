@@ -9,14 +9,30 @@ namespace zarno::platform {
 namespace {
 
 uint64_t CallsAtStart = 0;
+bool Held = false;
+uint64_t CallsAtHold = 0;
 
-void startClock() { CallsAtStart = timerCalls(); }
+void startClock() {
+    CallsAtStart = timerCalls();
+    Held = false;
+}
 void stopClock() {}
 
 // Every wait takes exactly one tick.
 void waitOneTick(bool (*)()) { callTimerHandler(); }
 
-int64_t elapsedTicksMicros() { return ticksToMicros(timerCalls() - CallsAtStart); }
+int64_t elapsedTicksMicros() { return ticksToMicros((Held ? CallsAtHold : timerCalls()) - CallsAtStart); }
+
+// The virtual clock gives no interrupts of its own, so held or not every wait takes one tick;
+// the ticks taken while held do not count as time, as on the desktop's clock.
+void hold(bool held) {
+    if (held == Held) return;
+    if (held)
+        CallsAtHold = timerCalls();
+    else
+        CallsAtStart += timerCalls() - CallsAtHold;
+    Held = held;
+}
 
 bool openNothing(std::string&) { return true; }
 void nothing() {}
@@ -28,8 +44,8 @@ void startNoSilentClock(uint32_t, int, Mixer) {}
 
 }  // namespace
 
-const ClockService VirtualClock = {startClock, stopClock, waitOneTick, elapsedTicksMicros};
-const VideoService NoScreen = {openNothing, nothing, nothing, showNothing, nothing, noWindow};
+const ClockService VirtualClock = {startClock, stopClock, waitOneTick, elapsedTicksMicros, hold, elapsedTicksMicros};
+const VideoService NoScreen = {openNothing, nothing, nothing, showNothing, nothing, noWindow, nullptr, nullptr};
 const AudioService VirtualAudio = {openTickOutput, closeTickOutput, renderTick, startNoSilentClock, nothing};
 
 void useVirtualPlatform() {

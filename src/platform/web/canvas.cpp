@@ -103,8 +103,8 @@ bool windowOpen() { return Graphics; }
 
 }  // namespace
 
-const VideoService Canvas = {open, close, waitRetrace, show, pumpEvents, windowOpen};
-const VideoService UnpacedCanvas = {open, close, noRetraceWait, show, pumpEvents, windowOpen};
+const VideoService Canvas = {open, close, waitRetrace, show, pumpEvents, windowOpen, nullptr, nullptr};
+const VideoService UnpacedCanvas = {open, close, noRetraceWait, show, pumpEvents, windowOpen, nullptr, nullptr};
 
 void holdAtFrame(uint32_t frame) { HoldFrame = frame; }
 

@@ -1,8 +1,8 @@
+#include "platform/web/page_clock.h"
 #include "platform/platform.h"
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "platform/web/page.h"
-#include "platform/web/page_clock.h"
 #include "platform/web/web_platform.h"
 
 namespace zarno::platform::web {
@@ -38,7 +38,7 @@ int64_t elapsedMicros() { return int64_t((nowMs() - StartedMs) * 1000.0); }
 
 }  // namespace
 
-const ClockService PageClock = {start, stop, waitForTick, elapsedMicros};
+const ClockService PageClock = {start, stop, waitForTick, elapsedMicros, nullptr, nullptr};
 
 void serveDeadlines() {
     if (!Running) return;

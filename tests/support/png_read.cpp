@@ -1,4 +1,4 @@
-#include "export/png_read.h"
+#include "support/png_read.h"
 
 #include <csetjmp>
 #include <cstdio>

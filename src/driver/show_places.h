@@ -1,0 +1,62 @@
+// Places in the show: frame numbers, scene starts and show times, as the viewer's options and
+// keys name them, and the window title that tells where the show stands.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarno {
+
+// The scenes in the order the show plays them, named as beginScene and the frame log name them.
+extern const std::array<std::string_view, 30> SceneNames;
+
+struct SceneStart {
+    std::string name;
+    uint32_t frame;  // its first frame
+};
+
+// Where every scene of a show begins and how many frames the show has, as a replay found them.
+struct ShowMap {
+    std::vector<SceneStart> scenes;
+    uint32_t frames = 0;
+};
+
+// A place as given: a frame number (from 1), a scene's name (with blanks or with '_' for them,
+// as the frame log writes it) or a show time M:SS, M:SS.s.
+struct Place {
+    enum Kind { Frame, Scene, Time } kind = Frame;
+    uint32_t frame = 0;
+    std::string scene;
+    int64_t micros = 0;
+};
+
+// False with why the text names no place (the text itself is not repeated).
+bool parsePlace(std::string_view text, Place& place, std::string& why);
+
+// The first frame of the span a place starts, and the last of the span it ends: a scene from
+// its first frame to its last, a time the frame on screen then. False with why, when the place
+// is not in the show.
+bool firstFrameOf(const Place& place, const ShowMap& map, uint32_t& frame, std::string& why);
+bool lastFrameOf(const Place& place, const ShowMap& map, uint32_t& frame, std::string& why);
+
+// The show time of a frame: frame 1 at 0:00, each next one a tick later.
+int64_t frameTime(uint32_t frame);
+// The frame on screen at a show time.
+uint32_t frameAtTime(int64_t micros);
+// "M:SS.s".
+std::string showTimeText(int64_t micros);
+
+// The scene a frame belongs to ("" before the first), and the first frames of the scenes after
+// and before it; a frame inside a scene goes back to that scene's start, its first frame to the
+// scene before. In the last scene there is no next: the frame itself.
+std::string sceneOfFrame(const ShowMap& map, uint32_t frame);
+uint32_t nextSceneStart(const ShowMap& map, uint32_t frame);
+uint32_t previousSceneStart(const ShowMap& map, uint32_t frame);
+
+// "zarno2", and while paused: "zarno2 - paused - frame 1234 - pan at rest - 1:07.7"; a volume
+// other than full is told at the end.
+std::string viewerTitle(bool paused, uint32_t frame, std::string_view scene, int volume, bool muted);
+
+}  // namespace zarno

@@ -1,0 +1,339 @@
+// Deviation: the PC's show ran once from start to end; on a desktop it can be paused, stepped,
+// cut to a span and moved to any frame. Every move goes by replaying the show from its start,
+// with nothing shown and the clock and the music held, up to the frame before the one wanted:
+// the show is deterministic, so that frame comes out as an uninterrupted run draws it.
+#include "driver/viewer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "core/buffers.h"
+#include "display/present.h"
+#include "driver/acts.h"
+#include "driver/show_state.h"
+#include "export/frame_log.h"
+#include "export/recorder.h"
+#include "export/shutter.h"
+#include "platform/dac.h"
+#include "platform/platform.h"
+#include "platform/sound_kit.h"
+#include "platform/tick_audio.h"
+#include "platform/timer.h"
+#include "platform/video.h"
+#include "platform/viewer_keys.h"
+
+namespace zarno {
+
+namespace {
+
+// Thrown out of a present to replay the show up to a frame, or up to a scene start that the
+// map must give first.
+struct Seek {
+    enum Kind { ToFrame, NextScene, PreviousScene } kind;
+    uint32_t frame;  // ToFrame: the frame wanted; otherwise the frame on screen at the key
+};
+
+struct State {
+    ViewerSettings settings;
+    ShowMap map;
+    bool mapped = false;
+    bool mapping = false;  // the whole show replayed to find where its scenes begin
+    uint32_t target = 0;   // replaying until the frame before this one has been presented
+    uint32_t last = 0;     // the last frame to show; 0 for the show's own end
+    bool paused = false;
+    bool stepping = false;  // paused, with one frame to show before the pause goes on
+    bool moved = false;     // the frames moved while the music was held: it follows on release
+    bool noWindowSaid = false;
+    std::string scene;         // the scene of the frames being presented
+    bool sceneUntold = false;  // a replay ended inside it: the observers hear of it first
+};
+
+State V;
+
+void runActs() {
+    runOpeningAct();
+    runMiddleAct();
+    runClosingAct();
+}
+
+void updateTitle() {
+    const platform::Volume volume = platform::heardVolume();
+    platform::setWindowTitle(viewerTitle(V.paused, PresentCount, V.scene, volume.level, volume.muted));
+}
+
+// The clock, the music and the tick audio stop together and go on together; after a move the
+// music is set where an uninterrupted run has it at the frame on screen.
+void holdShow() {
+    platform::holdTimer(true);
+    platform::holdMusic(true);
+    platform::holdTickOutput();
+}
+
+void releaseShow() {
+    if (V.moved) platform::setMusicPosition(PresentCount);
+    V.moved = false;
+    platform::resumeTickOutputAt(PresentCount);
+    platform::holdMusic(false);
+    platform::holdTimer(false);
+}
+
+void endReplay() {
+    V.target = 0;
+    V.moved = true;
+    V.sceneUntold = true;
+    setPresentsShown(true);
+    // Paused, the title tells of the frame reached once it is shown.
+    if (!V.paused) releaseShow();
+}
+
+// From the show's start, with nothing shown, to the frame before `target`.
+void beginReplay(uint32_t target) {
+    returnToShowStart();
+    V.scene.clear();
+    V.target = target;
+    setPresentsShown(false);
+    holdShow();
+    if (target <= 1) endReplay();
+}
+
+void mapShow() {
+    returnToShowStart();
+    V.map = ShowMap{};
+    V.mapping = true;
+    setPresentsShown(false);
+    holdShow();
+    runActs();
+    V.map.frames = PresentCount;
+    V.mapping = false;
+    V.mapped = true;
+}
+
+uint32_t resolve(const Seek& seek) {
+    if (seek.kind != Seek::ToFrame && !V.mapped) mapShow();
+    switch (seek.kind) {
+        case Seek::NextScene: return nextSceneStart(V.map, seek.frame);
+        case Seek::PreviousScene: return previousSceneStart(V.map, seek.frame);
+        case Seek::ToFrame: break;
+    }
+    return std::max<uint32_t>(seek.frame, 1);
+}
+
+void pause() {
+    V.paused = true;
+    holdShow();
+    updateTitle();
+}
+
+void resume() {
+    V.paused = false;
+    releaseShow();
+    updateTitle();
+}
+
+void shootAsShown() {
+    std::vector<uint8_t> rgb;
+    int width = 0, height = 0;
+    if (platform::shownPicture(rgb, width, height)) {
+        exports::takeShownShot(PresentCount, std::move(rgb), width, height);
+    } else if (!V.noWindowSaid) {
+        std::fprintf(stderr, "zarno2: no window shows the picture, so there is no shot of it as shown\n");
+        V.noWindowSaid = true;
+    }
+}
+
+void setVolume(platform::Volume volume) {
+    platform::setHeardVolume(volume);
+    updateTitle();
+}
+
+void act(platform::ViewerKey key) {
+    using platform::ViewerKey;
+    switch (key) {
+        case ViewerKey::Pause: V.paused ? resume() : pause(); break;
+        case ViewerKey::NextFrame:
+            if (V.paused) V.stepping = true;
+            break;
+        case ViewerKey::PreviousFrame:
+            if (V.paused && PresentCount > 1) throw Seek{Seek::ToFrame, PresentCount - 1};
+            break;
+        case ViewerKey::NextScene: throw Seek{Seek::NextScene, PresentCount};
+        case ViewerKey::PreviousScene: throw Seek{Seek::PreviousScene, PresentCount};
+        case ViewerKey::ShowStart: throw Seek{Seek::ToFrame, 1};
+        case ViewerKey::Shot: exports::takeShot(PresentCount, FrameBuffer, platform::dac()); break;
+        case ViewerKey::ShotAsShown: shootAsShown(); break;
+        case ViewerKey::Louder: setVolume(platform::louder(platform::heardVolume())); break;
+        case ViewerKey::Quieter: setVolume(platform::quieter(platform::heardVolume())); break;
+        case ViewerKey::Mute: setVolume(platform::toggledMute(platform::heardVolume())); break;
+    }
+}
+
+// The keys pressed since the last frame, without waiting.
+void takeKeys() {
+    for (;;) {
+        const platform::KeyPoll poll = platform::pollViewerKey(PresentCount);
+        if (poll.key)
+            act(*poll.key);
+        else if (!poll.polled)
+            return;
+    }
+}
+
+// While paused the window stays responsive; when no key can come any more, the show goes on.
+void waitWhilePaused() {
+    constexpr auto PollInterval = std::chrono::milliseconds(10);
+    while (V.paused && !V.stepping) {
+        if (platform::quitRequested()) throw ShowStopped{};
+        platform::KeyPoll poll = platform::pollViewerKey(PresentCount);
+        if (!poll.key && !poll.polled) {
+            platform::pumpEvents();
+            poll = platform::pollViewerKey(PresentCount);
+        }
+        if (poll.key) {
+            act(*poll.key);
+            continue;
+        }
+        if (poll.polled) continue;
+        if (!platform::viewerKeysCanCome(PresentCount)) {
+            resume();
+            return;
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
+}
+
+// After every present, shown or replayed.
+void control() {
+    if (V.mapping) return;
+    if (V.target != 0) {
+        if (PresentCount + 1 >= V.target) endReplay();
+        return;
+    }
+    if (V.last != 0 && PresentCount >= V.last) throw ShowStopped{};
+    if (V.stepping) {
+        V.stepping = false;
+        V.moved = true;
+    }
+    takeKeys();
+    if (V.paused) {
+        updateTitle();
+        waitWhilePaused();
+    }
+}
+
+void onScene(const char* name) {
+    V.scene = name ? name : "";
+    if (V.mapping) {
+        V.map.scenes.push_back({V.scene, PresentCount + 1});
+        return;
+    }
+    if (V.target != 0) return;
+    V.sceneUntold = false;
+    if (V.settings.scenes) V.settings.scenes(name);
+}
+
+// A replay ends after the frame before the one wanted, which may or may not begin a scene: the
+// scene is told with the frame when no beginning told it first.
+void onFrame(const PresentedFrame& frame) {
+    if (V.sceneUntold && V.settings.scenes && !V.scene.empty()) V.settings.scenes(V.scene.c_str());
+    V.sceneUntold = false;
+    if (V.settings.frames) V.settings.frames(frame);
+}
+
+// Whatever way the show ends, the engine is left as a plain run leaves it.
+struct Uninstall {
+    ~Uninstall() {
+        setPresentControl(nullptr);
+        setPresentObserver(V.settings.frames);
+        setSceneObserver(V.settings.scenes);
+        setPresentsShown(true);
+        V.target = 0;
+        V.mapping = false;
+        if (V.paused || platform::timerHeld()) {
+            V.paused = false;
+            releaseShow();
+        }
+    }
+};
+
+bool resolveSpan(uint32_t& first, std::string& error) {
+    Place start, end;
+    std::string why;
+    first = 1;
+    const std::string& from = V.settings.start;
+    const std::string& to = V.settings.end;
+    if (!from.empty() && (!parsePlace(from, start, why) || !firstFrameOf(start, V.map, first, why))) {
+        error = "--start " + from + ": " + why;
+        return false;
+    }
+    if (!to.empty() && (!parsePlace(to, end, why) || !lastFrameOf(end, V.map, V.last, why))) {
+        error = "--end " + to + ": " + why;
+        return false;
+    }
+    if (V.last != 0 && V.last < first) {
+        error = "--end " + V.settings.end + " comes before --start " + V.settings.start;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool runViewedShow(const ViewerSettings& settings, std::string& error) {
+    V = State{};
+    V.settings = settings;
+    platform::setHeardVolume(settings.volume);
+    keepShowStart();
+    setSceneObserver(onScene);
+    setPresentObserver(onFrame);
+    setPresentControl(control);
+    Uninstall uninstall;
+
+    uint32_t from = 1;
+    if (!settings.start.empty() || !settings.end.empty()) {
+        mapShow();
+        if (!resolveSpan(from, error)) return false;
+        exports::setRecordingLength(int((V.last != 0 ? V.last : V.map.frames) - from + 1));
+    }
+    bool replay = V.mapped;  // after the map the engine must go back to the show's start
+    for (;;) {
+        try {
+            if (replay) beginReplay(from);
+            runActs();
+            return true;
+        } catch (const Seek& seek) {
+            from = resolve(seek);
+            replay = true;
+        }
+    }
+}
+
+std::string viewerHelp() {
+    std::string text =
+        "In the window:\n"
+        "  Esc                 end the show          Alt+Enter    full screen on and off\n"
+        "  Space               pause and go on       C            the CRT look on and off\n"
+        "  Right, Left         next, previous frame (while paused)\n"
+        "  Page Down, Page Up  start of the next, this or the previous scene\n"
+        "  Home                start of the show\n"
+        "  F12                 save the frame:       zarno2-FRAME.png, the exact picture\n"
+        "  Shift+F12           save it as shown:     zarno2-FRAME-shown.png\n"
+        "  +, -, M             music louder, softer, muted\n"
+        "\n"
+        "Places for --start and --end: a frame number (from 1), a show time M:SS or\n"
+        "M:SS.s, or a scene (--end SCENE ends with that scene's last frame), written\n"
+        "with blanks or with _ as in the frame log:\n";
+    std::string line = " ";
+    for (std::string_view name : SceneNames) {
+        const std::string token = " " + exports::sceneToken(name);
+        if (line.size() + token.size() > 79) {
+            text += line + "\n";
+            line = " ";
+        }
+        line += token;
+    }
+    return text + line + "\n";
+}
+
+}  // namespace zarno

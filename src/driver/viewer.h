@@ -1,0 +1,29 @@
+// The viewer's controls over the running show: pause, steps and seeks by replay, the span
+// between --start and --end, screenshots and the volume.
+#pragma once
+#include <string>
+
+#include "driver/scene_loop.h"
+#include "driver/show_places.h"
+#include "platform/volume.h"
+
+namespace zarno {
+
+struct ViewerSettings {
+    std::string start, end;  // places; "" for the show's first and last frame
+    platform::Volume volume;
+    // Told of every frame shown and of the scene it belongs to: the exports. After a seek the
+    // scene of the frame reached comes first.
+    PresentObserver frames = nullptr;
+    SceneObserver scenes = nullptr;
+};
+
+// Runs the three acts under the controls, from the engine's state at the show's start. False
+// with a one-line message when --start or --end names no place in the show (nothing is shown
+// then). ShowStopped passes through: Esc, a closed window, a signal, or the end frame reached.
+bool runViewedShow(const ViewerSettings& settings, std::string& error);
+
+// The keys in the window and the scenes' names, for --help.
+std::string viewerHelp();
+
+}  // namespace zarno

@@ -1,0 +1,118 @@
+#include "export/shutter.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "export/png_writer.h"
+
+namespace zarno::exports {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shot {
+    std::string name;
+    std::vector<uint8_t> pixels;  // indices, or three bytes a pixel when there is no palette
+    std::array<uint8_t, 768> dac{};
+    bool indexed = true;
+    int width = 320, height = 200;
+};
+
+std::mutex Mutex;
+std::condition_variable Wake;
+std::deque<Shot> Queue;  // guarded by Mutex, as are the three below
+bool Closing = false;
+std::string Failure;
+std::thread Writer;
+fs::path Directory;
+
+// The PNG writer writes each file whole: into a temporary beside it, renamed once complete.
+bool writeWhole(const Shot& shot, std::string& error) {
+    const std::string target = (Directory / shot.name).string();
+    return shot.indexed ? writeIndexedPng(target, shot.pixels.data(), shot.width, shot.height, shot.dac.data(), error)
+                        : writeRgbPng(target, shot.pixels.data(), shot.width, shot.height, error);
+}
+
+void writeShots() {
+    std::unique_lock lock(Mutex);
+    for (;;) {
+        Wake.wait(lock, [] { return Closing || !Queue.empty(); });
+        if (Queue.empty()) return;
+        Shot shot = std::move(Queue.front());
+        Queue.pop_front();
+        lock.unlock();
+        std::string error;
+        if (writeWhole(shot, error))
+            std::fprintf(stderr, "zarno2: screenshot %s\n", (Directory / shot.name).c_str());
+        else
+            std::fprintf(stderr, "zarno2: %s\n", error.c_str());
+        lock.lock();
+        if (!error.empty() && Failure.empty()) Failure = error;
+    }
+}
+
+void queue(Shot shot) {
+    std::lock_guard lock(Mutex);
+    if (!Writer.joinable()) Writer = std::thread(writeShots);
+    Queue.push_back(std::move(shot));
+    Wake.notify_one();
+}
+
+}  // namespace
+
+bool openShutter(const std::string& directory, std::string& error) {
+    Directory = directory.empty() ? fs::path(".") : fs::path(directory);
+    std::error_code failure;
+    fs::create_directories(Directory, failure);
+    if (!failure && fs::is_directory(Directory, failure)) return true;
+    error = "cannot make the screenshot directory " + directory + ": " +
+            (failure ? failure.message() : std::string("not a directory"));
+    return false;
+}
+
+std::string shotName(uint32_t frame, bool asShown) {
+    char name[48];
+    std::snprintf(name, sizeof name, "zarno2-%05u%s.png", unsigned{frame}, asShown ? "-shown" : "");
+    return name;
+}
+
+void takeShot(uint32_t frame, const uint8_t* pixels64000, const uint8_t* dac768) {
+    Shot shot;
+    shot.name = shotName(frame, false);
+    shot.pixels.assign(pixels64000, pixels64000 + 64000);
+    std::memcpy(shot.dac.data(), dac768, shot.dac.size());
+    queue(std::move(shot));
+}
+
+void takeShownShot(uint32_t frame, std::vector<uint8_t> rgb, int width, int height) {
+    Shot shot;
+    shot.name = shotName(frame, true);
+    shot.pixels = std::move(rgb);
+    shot.indexed = false;
+    shot.width = width;
+    shot.height = height;
+    queue(std::move(shot));
+}
+
+bool closeShutter(std::string& error) {
+    {
+        std::lock_guard lock(Mutex);
+        Closing = true;
+        Wake.notify_one();
+    }
+    if (Writer.joinable()) Writer.join();
+    std::lock_guard lock(Mutex);
+    Closing = false;
+    error = Failure;
+    Failure.clear();
+    return error.empty();
+}
+
+}  // namespace zarno::exports

@@ -1,0 +1,167 @@
+// The real window under a virtual X server with SDL's X11 driver: pause, steps, a seek back and
+// screenshots by the keys, checked against the frame log, the show's frames and the titles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+#include "export/frame_log.h"
+#include "support/png_read.h"
+#include "support/process.h"
+#include "support/scratch_dir.h"
+
+namespace zarno {
+namespace {
+
+const std::string Program = ZARNO_BUILD_DIR "/zarno2";
+const std::string Session = ZARNO_SOURCE_DIR "/tests/driver/window_session.sh";
+
+struct LogLine {
+    uint32_t frame;
+    uint64_t hash;
+};
+
+std::vector<LogLine> readLog(const std::string& path) {
+    std::vector<LogLine> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        uint32_t frame = 0, tick = 0;
+        std::string hash;
+        fields >> frame >> tick >> hash;
+        out.push_back({frame, std::stoull(hash, nullptr, 16)});
+    }
+    return out;
+}
+
+std::map<uint32_t, uint64_t> goldenHashes() {
+    std::map<uint32_t, uint64_t> out;
+    std::ifstream in(ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt");
+    uint32_t frame = 0, tick = 0;
+    std::string hash;
+    while (in >> frame >> tick >> hash) out[frame] = std::stoull(hash, nullptr, 16);
+    return out;
+}
+
+uint32_t pausedFrame(const std::string& title) {
+    const std::string mark = "frame ";
+    const size_t at = title.find(mark);
+    return at == std::string::npos ? 0 : uint32_t(std::stoul(title.substr(at + mark.size())));
+}
+
+std::vector<std::string> titleLines(const std::string& path) {
+    std::vector<std::string> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+struct WindowCase {
+    const char* what;
+    std::vector<std::string> options;
+    int pictureWidth, pictureHeight;  // the picture's rectangle in the 960x720 window
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.what; }
+
+class RealWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+    const WindowCase& c = GetParam();
+    test::ScratchDirectory dir;
+    // Sessions run side by side look for free server numbers from different places.
+    const std::string server = std::to_string(100 + getpid() % 800);
+    std::vector<std::string> args = {"/usr/bin/xvfb-run",      "-a",        "-n",    server,  "-s",
+                                     "-screen 0 1280x1024x24", "/bin/bash", Session, Program, dir.path.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto r = test::runProcess(args);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err << test::readFile(dir / "err.txt");
+    EXPECT_NE(test::readFile(dir / "out.txt").find("ZARNO 2:"), std::string::npos) << "the normal shutdown";
+
+    // Paused at N, stepped to N + 1 and N + 2, back to N + 1 by a replay, then going on.
+    const auto titles = titleLines(dir / "titles.txt");
+    ASSERT_EQ(titles.size(), 5u);
+    const uint32_t n = pausedFrame(titles[0]);
+    ASSERT_GT(n, 0u) << titles[0];
+    EXPECT_EQ(titles[0].rfind("zarno2 - paused - frame " + std::to_string(n) + " - ", 0), 0u) << titles[0];
+    EXPECT_EQ(pausedFrame(titles[1]), n + 1) << titles[1];
+    EXPECT_EQ(pausedFrame(titles[2]), n + 2) << titles[2];
+    EXPECT_EQ(pausedFrame(titles[3]), n + 1) << titles[3];
+    EXPECT_EQ(titles[4], "zarno2");
+
+    const auto log = readLog(dir / "run.log");
+    std::vector<uint32_t> order;
+    for (const LogLine& l : log) order.push_back(l.frame);
+    const auto paused = std::find(order.begin(), order.end(), n);
+    ASSERT_NE(paused, order.end());
+    ASSERT_GE(order.end() - paused, 5);
+    EXPECT_EQ(std::vector<uint32_t>(paused, paused + 5), (std::vector<uint32_t>{n, n + 1, n + 2, n + 1, n + 2}));
+    // The frame reached by the replay is the frame of the uninterrupted run, however the
+    // machine kept up with the real-time frames before it.
+    const LogLine& replayed = log[size_t(paused - order.begin()) + 3];
+    EXPECT_EQ(replayed.hash, goldenHashes().at(n + 1));
+
+    std::vector<std::string> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "shots"))
+        shots.push_back(entry.path().filename().string());
+    std::sort(shots.begin(), shots.end());
+    const auto name = [](uint32_t frame, const char* tail) {
+        char text[40];
+        std::snprintf(text, sizeof text, "zarno2-%05u%s.png", unsigned{frame}, tail);
+        return std::string(text);
+    };
+    EXPECT_EQ(shots,
+              (std::vector<std::string>{name(n, ""), name(n + 1, "-shown"), name(n + 1, ""), name(n + 2, "-shown")}));
+
+    // F12 is the frame the log names, as indices; the last of N + 1 came after the replay.
+    const test::ReadPng atN = test::readPng(dir / ("shots/" + name(n, "")));
+    ASSERT_TRUE(atN.ok);
+    EXPECT_EQ(exports::fnv1a64(atN.pixels.data(), atN.pixels.size()), log[size_t(paused - order.begin())].hash);
+    const test::ReadPng next = test::readPng(dir / ("shots/" + name(n + 1, "")));
+    ASSERT_TRUE(next.ok);
+    EXPECT_EQ(exports::fnv1a64(next.pixels.data(), next.pixels.size()), replayed.hash);
+
+    // Shift+F12: the picture as the window shows it, sharp, then with the CRT look.
+    const test::ReadPng sharp = test::readPng(dir / ("shots/" + name(n + 1, "-shown")));
+    const test::ReadPng crt = test::readPng(dir / ("shots/" + name(n + 2, "-shown")));
+    ASSERT_TRUE(sharp.ok && crt.ok);
+    const int w = c.pictureWidth, h = c.pictureHeight;
+    ASSERT_EQ(sharp.width, w);
+    ASSERT_EQ(sharp.height, h);
+    ASSERT_EQ(crt.width, w);
+    ASSERT_EQ(crt.height, h);
+    int mismatched = 0;
+    for (int y = 0; y < h; y += 7)
+        for (int x = 0; x < w; x += 5) {
+            const uint8_t index = next.pixels[size_t(y * 200 / h * 320 + x * 320 / w)];
+            for (int k = 0; k < 3; ++k)
+                mismatched += sharp.pixels[size_t(3 * (y * w + x) + k)] != next.palette[size_t(3 * index + k)];
+        }
+    EXPECT_EQ(mismatched, 0) << "the sharp picture is the frame enlarged";
+    // Under the CRT look the scan lines leave dark gaps: the rows of a picture line differ.
+    double brightest = 0, darkest = 1e18;
+    for (int y = h / 2; y < h / 2 + h / 200; ++y) {
+        double row = 0;
+        for (int x = 0; x < w * 3; ++x) row += crt.pixels[size_t(y * w * 3 + x)];
+        brightest = std::max(brightest, row);
+        darkest = std::min(darkest, row);
+    }
+    EXPECT_LT(darkest, 0.8 * brightest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, RealWindow,
+                         ::testing::Values(WindowCase{"fit at 4:3, paced by the host", {}, 960, 720},
+                                           WindowCase{"integer scale, square pixels, exact pacing",
+                                                      {"--scale", "integer", "--aspect", "square", "--pacing", "exact"},
+                                                      960,
+                                                      600}));
+
+}  // namespace
+}  // namespace zarno

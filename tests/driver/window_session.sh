@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# One session with the real window, run by the window test under a virtual X server: keys go
+# to the window through xdotool and the titles it shows are written down.
+#   window_session.sh PROGRAM DIR [OPTION]...
+# The program's exit status is the session's; 3 and up say which step found no window or title.
+set -u
+program=$1
+cd "$2" || exit 3
+shift 2
+SDL_VIDEODRIVER=x11 "$program" --sound none --frame-log run.log --shots shots "$@" >out.txt 2>err.txt &
+pid=$!
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
+
+window=$(timeout 20 xdotool search --sync --name '^zarno2') || exit 3
+window=${window%%$'\n'*}
+title() { xdotool getwindowname "$window"; }
+key() { xdotool key --window "$window" "$@"; }
+# Waits up to five seconds for the title to change from the one given, and writes the new one down.
+next_title() {
+  for _ in $(seq 100); do
+    local now
+    now=$(title)
+    if [ "$now" != "$1" ]; then
+      echo "$now" >> titles.txt
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+sleep 1
+key space && next_title "zarno2" || exit 4
+key F12
+key Right && next_title "$(tail -1 titles.txt)" || exit 5
+key F12 shift+F12
+key c Right && next_title "$(tail -1 titles.txt)" || exit 6
+key shift+F12
+key Left && next_title "$(tail -1 titles.txt)" || exit 7
+key F12
+sleep 0.3
+key space && next_title "$(tail -1 titles.txt)" || exit 8
+sleep 0.5
+key Escape
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+trap - EXIT
+if kill -0 "$pid" 2>/dev/null; then
+  kill "$pid"
+  wait "$pid"
+  exit 9
+fi
+wait "$pid"
