@@ -52,13 +52,13 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The program itself finds out whether a window can be shown; exit code 1 before any show is
+# its "no display here".
 run: build
-	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  cd $(BUILD) && ./zarno2; \
-	else \
+	@cd $(BUILD) && { ./zarno2; status=$$?; \
+	  if [ $$status -ne 1 ]; then exit $$status; fi; \
 	  echo "No display here: recording the show to zarno2.mp4 instead."; \
-	  cd $(BUILD) && ./zarno2 --record ../zarno2.mp4 --sound gus; \
-	fi
+	  ./zarno2 --record ../zarno2.mp4 --sound gus; }
 
 test: build test-asan $(if $(HAVE_WEB),web)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/buffers.h"
 #include "core/random.h"
@@ -27,6 +28,7 @@
 #include "platform/file.h"
 #include "platform/platform.h"
 #include "platform/volume.h"
+#include "platform/whole_file.h"
 #include "store/extended_block.h"
 #include "store/pack.h"
 #include "timing/tick_clock.h"
@@ -46,12 +48,19 @@ void* ModuleHandle = nullptr;
 // finished is a failure the caller must see: that run ends with 1 after the farewell.
 int SinkFailureCode = 0;
 
-[[noreturn]] void failStartup(int code) { platform::endProcess(code); }
+// Every way out before the show: nothing was shown, so no output is kept; whatever was there
+// before stays as it was.
+[[noreturn]] void failStartup(int code) {
+    exports::abandonSinks();
+    std::string ignored;
+    exports::closeShutter(ignored);
+    platform::endProcess(code);
+}
 
 // The sound layer's way out once it has said "GUS Error" and undone its own steps.
 [[noreturn]] void endAfterSoundFailure() {
     releaseResources();
-    platform::endProcess(0);
+    failStartup(0);
 }
 
 // The exports see every frame and every scene as the screen does.
@@ -123,7 +132,8 @@ void startMemoryAndPack(const ShowOptions& options) {
         releaseResources();
         // Deviation: a pack named on the command line that cannot be opened is said so.
         if (!options.pack.empty()) {
-            std::fprintf(stderr, "zarno2: cannot open the pack file %s\n", options.pack.c_str());
+            std::fprintf(stderr, "zarno2: cannot open the pack file %s: %s\n", options.pack.c_str(),
+                         platform::fileError().c_str());
             failStartup(2);
         }
         failStartup(0);
@@ -131,7 +141,11 @@ void startMemoryAndPack(const ShowOptions& options) {
     if (loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase) != 0) {
         releaseResources();
         platform::writeLine("No file encontrado...");
-        failStartup(options.pack.empty() ? 0 : 2);
+        if (options.pack.empty()) failStartup(0);
+        // Deviation: the original's line names no file; the pack named on the command line is.
+        std::fflush(stdout);
+        std::fprintf(stderr, "zarno2: no pack in %s: %s\n", options.pack.c_str(), platform::fileError().c_str());
+        failStartup(2);
     }
     // Deviation: another pack is outside input, so it is walked once before the show.
     if (!options.pack.empty()) {
@@ -155,12 +169,13 @@ bool runShow(const ShowOptions& options, std::string& error) {
     return true;
 }
 
-// The shutdown for a show that cannot run: the reason on one line and the exit code.
+// The shutdown for a show that cannot run: the reason on one line and the exit code; nothing
+// was shown, so no output is kept.
 int stopEarly(const std::string& message, int code) {
     stopMusic(ModuleHandle);
     stopSound();
+    exports::abandonSinks();
     std::string ignored;
-    exports::closeSinks(ignored);
     exports::closeShutter(ignored);
     releaseResources();
     enterTextMode();
@@ -175,15 +190,16 @@ int runProgram(const ShowOptions& options) {
     if (!options.pack.empty()) platform::setPackFilePath(options.pack);
     if (options.sound != "ask") setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
     exports::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet};
-    std::string sinkError;
-    if (!exports::openSinks(sinks, sinkError)) {
+    std::string sinkError, reason;
+    // Deviation: every output is checked before anything starts, and opened only once the pack
+    // and the answers are there, so that no refusal leaves an output behind.
+    if (!exports::checkSinks(sinks, sinkError)) {
         std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
         return 2;
     }
-    if (!exports::openShutter(options.shots, sinkError)) {
-        std::string ignored;
-        exports::closeSinks(ignored);
-        std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
+    if (!platform::checkOutputDirectory(options.shots.empty() ? "." : options.shots, reason)) {
+        std::fprintf(stderr, "zarno2: cannot make the screenshot directory %s: %s\n", options.shots.c_str(),
+                     reason.c_str());
         return 2;
     }
     setPresentObserver(exportFrame);
@@ -191,29 +207,47 @@ int runProgram(const ShowOptions& options) {
     platform::setHeardVolume({options.volume, false});
     setSoundFailureExit(endAfterSoundFailure);
 
-    startMemoryAndPack(options);
-    resetSoundSettings();
-    platform::writeLine("");
-    platform::writeLine("Demo: Los Rulomes de la Zarno (Zarno Dos)");
-    if (!chooseSoundSetup()) {
-        releaseResources();
+    try {
+        startMemoryAndPack(options);
+        resetSoundSettings();
+        platform::writeLine("");
+        platform::writeLine("Demo: Los Rulomes de la Zarno (Zarno Dos)");
+        if (!chooseSoundSetup()) {
+            releaseResources();
+            failStartup(0);
+        }
+        if (!exports::openSinks(sinks, sinkError) || !exports::openShutter(options.shots, sinkError)) {
+            releaseResources();
+            std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
+            failStartup(2);
+        }
+        startSound();
+        buildPrecomputedMaps();
+        fadeToBlack();
+        ModuleHandle = startMusic(0);
+        std::string windowFailure;
+        // Deviation: the original drew into video memory whether or not a screen showed it; a
+        // show whose window cannot open is stopped with the reason and exit code 1.
+        if (!enterGraphics(windowFailure)) return stopEarly("cannot open the window: " + windowFailure, 1);
+    } catch (const std::bad_alloc&) {
+        // Deviation: memory that runs out during start-up ends the program as the original's
+        // failed allocations did, with a line and exit code 0, not with an abort.
+        stopSound();
+        std::fputs("zarno2: not enough memory to start the show\n", stderr);
         failStartup(0);
     }
-    startSound();
-    buildPrecomputedMaps();
-    fadeToBlack();
-    ModuleHandle = startMusic(0);
-    std::string windowFailure;
-    // Deviation: the original drew into video memory whether or not a screen showed it; a show
-    // whose window cannot open is stopped with the reason and exit code 1.
-    if (!enterGraphics(windowFailure)) return stopEarly("cannot open the window: " + windowFailure, 1);
 
     std::string spanError;
     if (!runShow(options, spanError)) return stopEarly(spanError, 2);
 
     stopMusic(ModuleHandle);
     stopSound();
-    if (!exports::closeSinks(sinkError)) SinkFailureCode = 1;
+    // A hang-up or Ctrl+\ keeps nothing; the end of the show, or Ctrl+C or SIGTERM during it,
+    // finishes every output with what was shown.
+    if (platform::abandoningSignal() != 0)
+        exports::abandonSinks();
+    else if (!exports::closeSinks(sinkError))
+        SinkFailureCode = 1;
     std::string shotError;
     if (!exports::closeShutter(shotError) && SinkFailureCode == 0) {
         SinkFailureCode = 1;

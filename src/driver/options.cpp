@@ -200,6 +200,14 @@ std::string helpText() {
         out += "  " + label + std::string(width + 2 - label.size(), ' ') + option.help + "\n";
     }
     out += "\n" + viewerHelp() + "\nAt the sound questions: 1 to 5 answer them, Ctrl+C ends the program.\n";
+    out +=
+        "Ctrl+C or SIGTERM during the show ends it and finishes the outputs with what was shown;\n"
+        "a second one gives up a video still being finished. SIGHUP and SIGQUIT keep no output.\n"
+        "\nExit status:\n"
+        "  0  the show ended (also early), or start-up stopped as the original's did: memory,\n"
+        "     the built-in pack, \"GUS Error\", no answer to the sound questions\n"
+        "  1  an output could not be finished, or no window could be shown\n"
+        "  2  a refused command line, settings file, pack or output name\n";
     return out;
 }
 

@@ -6,11 +6,11 @@
 #include "export/frame_log.h"
 #include "export/png_writer.h"
 #include "export/recorder.h"
+#include "platform/whole_file.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace zarno::exports {
 
@@ -18,7 +18,8 @@ namespace {
 
 struct Sinks {
     SinkOptions options;
-    std::FILE* log = nullptr;
+    std::unique_ptr<platform::WholeFile> log;
+    bool framesDirMade = false;
     std::string scene;
     std::string failure;  // the first error of the show, reported by closeSinks
 };
@@ -29,19 +30,18 @@ void noteFailure(const std::string& error) {
     if (Current.failure.empty()) Current.failure = error;
 }
 
-bool openLog(const std::string& path, std::string& error) {
-    Current.log = std::fopen(path.c_str(), "we");
-    if (Current.log) return true;
-    error = "cannot write the frame log " + path + ": " + std::strerror(errno);
+bool checkFile(const std::string& what, const std::string& path, std::string& error) {
+    std::string reason;
+    if (path.empty() || platform::checkOutputTarget(path, reason)) return true;
+    error = "cannot write the " + what + " " + path + ": " + reason;
     return false;
 }
 
-bool makeFramesDir(const std::string& path, std::string& error) {
-    std::error_code failure;
-    std::filesystem::create_directories(path, failure);
-    if (!failure && std::filesystem::is_directory(path, failure)) return true;
-    error = "cannot make the frame directory " + path + ": " +
-            (failure ? failure.message() : std::string("not a directory"));
+bool openLog(const std::string& path, std::string& error) {
+    Current.log = std::make_unique<platform::WholeFile>();
+    if (Current.log->open(path, error)) return true;
+    error = "cannot write the frame log " + path + ": " + error;
+    Current.log.reset();
     return false;
 }
 
@@ -49,46 +49,58 @@ void logFrame(const uint8_t* pixels, uint16_t tickCount, uint32_t frame, int64_t
     if (!Current.log) return;
     std::string line = frameLogLine(frame, tickCount, fnv1a64(pixels, 64000), Current.scene, micros);
     line += '\n';
-    if (std::fputs(line.c_str(), Current.log) < 0)
-        noteFailure("cannot write the frame log " + Current.options.frameLog);
+    if (!Current.log->write(line.data(), line.size()))
+        noteFailure("cannot write the frame log " + Current.options.frameLog + ": " + Current.log->writeFailure());
 }
 
+// The frame directory is made with the first frame, so a run that saves none leaves none.
 void saveFrame(const uint8_t* pixels, const uint8_t* dac, uint32_t frame) {
     if (Current.options.framesDir.empty()) return;
+    const std::filesystem::path dir(Current.options.framesDir);
+    if (!Current.framesDirMade) {
+        std::error_code failure;
+        std::filesystem::create_directories(dir, failure);
+        Current.framesDirMade = std::filesystem::is_directory(dir, failure);
+        if (!Current.framesDirMade) {
+            noteFailure("cannot make the frame directory " + dir.string() + ": " +
+                        (failure ? failure.message() : std::string("not a directory")));
+            return;
+        }
+    }
     char name[32];
     std::snprintf(name, sizeof name, "%05u.png", unsigned{frame});
     std::string error;
-    if (!writeIndexedPng((std::filesystem::path(Current.options.framesDir) / name).string(), pixels, 320, 200, dac,
-                         error))
-        noteFailure(error);
+    if (!writeIndexedPng((dir / name).string(), pixels, 320, 200, dac, error)) noteFailure(error);
 }
 
 bool closeLog(std::string& error) {
     if (!Current.log) return true;
-    bool ok = std::ferror(Current.log) == 0;
-    ok = std::fclose(Current.log) == 0 && ok;
-    Current.log = nullptr;
-    if (!ok) error = "cannot write the frame log " + Current.options.frameLog;
+    const bool ok = Current.log->commit(error);
+    Current.log.reset();
+    if (!ok) error = "cannot write the frame log " + Current.options.frameLog + ": " + error;
     return ok;
-}
-
-bool openAll(const SinkOptions& options, std::string& error) {
-    if (!options.frameLog.empty() && !openLog(options.frameLog, error)) return false;
-    if (!options.framesDir.empty() && !makeFramesDir(options.framesDir, error)) return false;
-    if (!options.record.empty() && !startRecording(options.record, error)) return false;
-    return true;
 }
 
 }  // namespace
 
+bool checkSinks(const SinkOptions& options, std::string& error) {
+    if (!checkFile("frame log", options.frameLog, error)) return false;
+    std::string reason;
+    if (!options.framesDir.empty() && !platform::checkOutputDirectory(options.framesDir, reason)) {
+        error = "cannot make the frame directory " + options.framesDir + ": " + reason;
+        return false;
+    }
+    if (!options.record.empty() && !checkRecording(options.record, error)) return false;
+    return checkFile("contact sheet", options.contactSheet, error);
+}
+
 bool openSinks(const SinkOptions& options, std::string& error) {
-    Current = Sinks{};
+    abandonSinks();
     Current.options = options;
-    resetContactSheet();
-    if (openAll(options, error)) return true;
-    std::string ignored;
-    closeLog(ignored);
-    Current = Sinks{};
+    if (checkSinks(options, error) && (options.frameLog.empty() || openLog(options.frameLog, error)) &&
+        (options.record.empty() || startRecording(options.record, error)))
+        return true;
+    abandonSinks();
     return false;
 }
 
@@ -112,10 +124,17 @@ bool closeSinks(std::string& error) {
     if (!finishRecording(step)) noteFailure(step);
     if (!Current.options.contactSheet.empty() && !writeContactSheet(Current.options.contactSheet, step))
         noteFailure(step);
-    resetContactSheet();
     error = Current.failure;
     Current = Sinks{};
+    resetContactSheet();
     return error.empty();
+}
+
+void abandonSinks() {
+    if (Current.log) Current.log->discard();
+    abandonRecording();
+    Current = Sinks{};
+    resetContactSheet();
 }
 
 }  // namespace zarno::exports

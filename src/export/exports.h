@@ -1,5 +1,6 @@
 // Where presented frames go besides the screen: frame log, PNG frames, video export, contact
-// sheet. The driver feeds them through the present and scene observers.
+// sheet. The driver feeds them through the present and scene observers. Every output appears
+// whole or not at all: it is written beside its target and renamed over it when it is done.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,7 +14,11 @@ struct SinkOptions {
     std::string contactSheet;
 };
 
-// False with a one-line message in error when a sink cannot be opened.
+// Whether every output can be written where it is to go (and the encoder is there), before
+// anything is started. False with a one-line message.
+bool checkSinks(const SinkOptions& options, std::string& error);
+// Starts them: temporaries made, the encoder running. False with a one-line message when a
+// sink cannot be opened; nothing is then left behind.
 bool openSinks(const SinkOptions& options, std::string& error);
 // Called once per present, after the wait for the tick: frame is its number in the show (from
 // 1; after a seek the numbers go on from the frame reached) and shownMicros when it was handed
@@ -22,7 +27,11 @@ void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t 
                     int64_t shownMicros);
 // The scene the following frames belong to (for the log and the contact sheet).
 void markScene(const char* name);
-// False with a message when finishing a sink failed (an encoder that did not finish).
+// Finishes every output and puts it in place. False with a message when one failed; that one
+// is not written and whatever was there before stays.
 bool closeSinks(std::string& error);
+// Drops every output unfinished: the encoder is ended, the temporaries are removed, the old
+// files stay as they were. Harmless when nothing is open.
+void abandonSinks();
 
 }  // namespace zarno::exports

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstring>
 #include <png.h>
+#include <vector>
 
 #include "platform/dac.h"
+#include "platform/whole_file.h"
 
 namespace zarno::exports {
 
@@ -20,10 +22,23 @@ png_image imageHeader(int width, int height, png_uint_32 format) {
     return image;
 }
 
-bool finishWrite(png_image& image, int ok, const std::string& path, std::string& error) {
-    if (!ok) error = "cannot write " + path + ": " + image.message;
+// The picture encoded in memory, then written whole or not at all.
+bool writePng(png_image& image, const std::string& path, const void* pixels, int stride, const void* colours,
+              std::string& error) {
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> bytes;
+    bool encoded = png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, colours) != 0;
+    if (encoded) {
+        bytes.resize(size);
+        encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, colours) != 0;
+    }
+    if (!encoded) error = "cannot write " + path + ": " + image.message;
     png_image_free(&image);
-    return ok != 0;
+    if (!encoded) return false;
+    platform::WholeFile file;
+    if (!file.open(path, error)) return false;
+    file.write(bytes.data(), size);
+    return file.commit(error);
 }
 
 }  // namespace
@@ -33,14 +48,12 @@ bool writeIndexedPng(const std::string& path, const uint8_t* indices, int width,
     png_image image = imageHeader(width, height, PNG_FORMAT_RGB_COLORMAP);
     image.colormap_entries = 256;
     std::array<uint8_t, 768> palette = platform::dacTo8Bit(palette768);
-    int ok = png_image_write_to_file(&image, path.c_str(), 0, indices, width, palette.data());
-    return finishWrite(image, ok, path, error);
+    return writePng(image, path, indices, width, palette.data(), error);
 }
 
 bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int height, std::string& error) {
     png_image image = imageHeader(width, height, PNG_FORMAT_RGB);
-    int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb, 3 * width, nullptr);
-    return finishWrite(image, ok, path, error);
+    return writePng(image, path, rgb, 3 * width, nullptr, error);
 }
 
 }  // namespace zarno::exports

@@ -1,4 +1,4 @@
-// PNG files: indexed pictures in a 6-bit palette, and RGB images.
+// PNG files: indexed pictures in a 6-bit palette, and RGB images, each written whole or not at all.
 #pragma once
 #include <cstdint>
 #include <string>

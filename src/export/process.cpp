@@ -39,7 +39,8 @@ struct SpawnSetup {
 void prepareAttributes(posix_spawnattr_t& attributes) {
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGINT, SIGTERM}) sigaddset(&defaults, signal);
+    // What this program ignores or catches, the child gets as the system gives it.
+    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) sigaddset(&defaults, signal);
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -107,20 +108,41 @@ bool startChild(const std::vector<std::string>& args, bool withInput, const std:
     return true;
 }
 
-int finishChild(ChildProcess& child) {
+int finishChild(ChildProcess& child, const StopWaiting& stop) {
     if (child.input >= 0) close(child.input);
     child.input = -1;
     if (child.pid < 0) return -1;
     int status = 0;
-    pid_t done;
-    do {
-        done = waitpid(child.pid, &status, 0);
-    } while (done < 0 && errno == EINTR);
+    for (;;) {
+        const pid_t done = waitpid(child.pid, &status, stop ? WNOHANG : 0);
+        if (done == child.pid) break;
+        if (done < 0 && errno != EINTR) {
+            child.pid = -1;
+            return -1;
+        }
+        if (stop && stop()) {
+            killChild(child);
+            return EndedByUs;
+        }
+        if (stop) usleep(10000);
+    }
     child.pid = -1;
-    return done < 0 ? -1 : status;
+    return status;
+}
+
+void killChild(ChildProcess& child) {
+    if (child.input >= 0) close(child.input);
+    child.input = -1;
+    if (child.pid < 0) return;
+    // The child leads a process group of its own: whatever it started goes with it.
+    kill(-child.pid, SIGKILL);
+    kill(child.pid, SIGKILL);
+    while (waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {}
+    child.pid = -1;
 }
 
 std::string describeStatus(int status) {
+    if (status == EndedByUs) return "ended after the request to quit";
     if (status < 0) return "lost track of it";
     if (WIFEXITED(status))
         return WEXITSTATUS(status) == 0 ? std::string() : "exit status " + std::to_string(WEXITSTATUS(status));
@@ -128,10 +150,11 @@ std::string describeStatus(int status) {
     return "status " + std::to_string(status);
 }
 
-int runChild(const std::vector<std::string>& args, const std::string& logPath, std::string& error) {
+int runChild(const std::vector<std::string>& args, const std::string& logPath, std::string& error,
+             const StopWaiting& stop) {
     ChildProcess child;
     if (!startChild(args, false, logPath, child, error)) return -1;
-    return finishChild(child);
+    return finishChild(child, stop);
 }
 
 }  // namespace zarno::exports

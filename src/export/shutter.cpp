@@ -1,13 +1,8 @@
 #include "export/shutter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -38,30 +33,11 @@ std::string Failure;
 std::thread Writer;
 fs::path Directory;
 
+// The PNG writer writes each file whole: into a temporary beside it, renamed once complete.
 bool writeWhole(const Shot& shot, std::string& error) {
-    const fs::path target = Directory / shot.name;
-    // A name of its own beside the target, so the rename stays on one file system; made with the
-    // permissions an ordinary file gets.
-    static unsigned serial = 0;
-    const std::string temporary =
-        (Directory / ("." + shot.name + "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".tmp"))
-            .string();
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "cannot write " + target.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    close(fd);
-    const bool written =
-        shot.indexed ? writeIndexedPng(temporary, shot.pixels.data(), shot.width, shot.height, shot.dac.data(), error)
-                     : writeRgbPng(temporary, shot.pixels.data(), shot.width, shot.height, error);
-    std::error_code renamed;
-    if (written) fs::rename(temporary, target, renamed);
-    if (written && !renamed) return true;
-    if (written) error = "cannot write " + target.string() + ": " + renamed.message();
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return false;
+    const std::string target = (Directory / shot.name).string();
+    return shot.indexed ? writeIndexedPng(target, shot.pixels.data(), shot.width, shot.height, shot.dac.data(), error)
+                        : writeRgbPng(target, shot.pixels.data(), shot.width, shot.height, error);
 }
 
 void writeShots() {

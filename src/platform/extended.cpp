@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace zarno::platform {
@@ -22,7 +23,11 @@ int LockCount = 0;
 // A size of at most 65,535 KB keeps every address of the block below 4 GB.
 uint16_t xmsAllocate(uint16_t kilobytes) {
     if (Allocated || kilobytes == 0) return NoHandle;
-    Block.assign(size_t(kilobytes) * 1024, 0);
+    try {
+        Block.assign(size_t(kilobytes) * 1024, 0);
+    } catch (const std::bad_alloc&) {
+        return NoHandle;  // no memory for the block: the driver's answer for a failed allocation
+    }
     Allocated = true;
     LockCount = 0;
     return BlockHandle;

@@ -1,7 +1,11 @@
 #include "platform/file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zarno::platform {
@@ -11,6 +15,21 @@ namespace {
 // The pack is appended to the program itself.
 std::string PackPath = "/proc/self/exe";
 
+std::string LastError;
+
+bool fail(const std::string& why) {
+    LastError = why;
+    return false;
+}
+
+bool failErrno() { return fail(std::strerror(errno)); }
+
+// Closes the handle and keeps the reason of the failure that made it necessary.
+bool closeAndFail(int fd, const std::string& why) {
+    ::close(fd);
+    return fail(why);
+}
+
 }  // namespace
 
 std::string packFilePath() { return PackPath; }
@@ -18,32 +37,77 @@ std::string packFilePath() { return PackPath; }
 void setPackFilePath(const std::string& path) { PackPath = path; }
 
 bool openForRead(const std::string& path, int& handle) {
+    // O_NONBLOCK makes the open of a FIFO return at once instead of waiting for a writer; the
+    // type is then checked on the handle itself, so nothing can be swapped in between.
     int fd;
-    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
+    if (fd < 0) return failErrno();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return closeAndFail(fd, std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return closeAndFail(fd, "is a directory");
+    if (!S_ISREG(info.st_mode)) return closeAndFail(fd, "not a regular file");
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return closeAndFail(fd, std::strerror(errno));
     handle = fd;
     return true;
 }
 
 bool seekFromEnd(int handle, int64_t offset) {
-    if (offset > 0) return false;
-    return ::lseek(handle, off_t(offset), SEEK_END) >= 0;
+    if (offset > 0) return fail("cannot move past the end");
+    struct stat info {};
+    if (::fstat(handle, &info) != 0) return failErrno();
+    if (info.st_size < -offset)
+        return fail("holds " + std::to_string(info.st_size) + " bytes, fewer than the " + std::to_string(-offset) +
+                    " to read from its end");
+    if (::lseek(handle, off_t(offset), SEEK_END) < 0) return failErrno();
+    return true;
+}
+
+int64_t fileSize(int handle) {
+    struct stat info {};
+    if (::fstat(handle, &info) != 0) return -1;
+    return int64_t(info.st_size);
 }
 
 bool readInto(int handle, uint8_t* buffer, uint32_t count) {
-    // A regular file gives its bytes in one read; the loop only covers interrupted reads.
     uint32_t done = 0;
     while (done < count) {
         const ssize_t got = ::read(handle, buffer + done, count - done);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return failErrno();
         }
-        if (got == 0) break;
+        // Deviation: a read that ends early is a failed read, not a buffer filled in part.
+        if (got == 0) return fail("ends after " + std::to_string(done) + " of " + std::to_string(count) + " bytes");
         done += uint32_t(got);
     }
     return true;
 }
+
+bool readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    int fd = -1;
+    if (!openForRead(path, fd)) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return closeAndFail(fd, std::strerror(errno));
+    const uint64_t size = uint64_t(info.st_size);
+    if (size > limit)
+        return closeAndFail(
+            fd, "holds " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " allowed");
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        return closeAndFail(fd, "not enough memory to read its " + std::to_string(size) + " bytes");
+    }
+    bool ok = true;
+    for (uint64_t at = 0; ok && at < size; at += UINT32_MAX)
+        ok = readInto(fd, bytes.data() + at, uint32_t(std::min<uint64_t>(size - at, UINT32_MAX)));
+    ::close(fd);
+    if (!ok) std::vector<uint8_t>().swap(bytes);
+    return ok;
+}
+
+const std::string& fileError() { return LastError; }
 
 }  // namespace zarno::platform

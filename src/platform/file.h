@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zarno::platform {
 
@@ -9,8 +10,18 @@ namespace zarno::platform {
 std::string packFilePath();
 void setPackFilePath(const std::string& path);
 
+// Only a regular file opens: a pipe, a device or a directory is refused at once, so no open
+// or read can wait for a writer that never comes.
 bool openForRead(const std::string& path, int& handle);      // true when opened
 bool seekFromEnd(int handle, int64_t offset);                // offset <= 0
-bool readInto(int handle, uint8_t* buffer, uint32_t count);  // true unless the read failed
+int64_t fileSize(int handle);                                // -1 when it cannot be told
+bool readInto(int handle, uint8_t* buffer, uint32_t count);  // true when all count bytes came
+
+// A whole regular file of at most limit bytes. False (bytes left empty) when it cannot be
+// opened, is larger, cannot be read, or no memory can hold it.
+bool readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes);
+
+// Why the last failed open, seek or read of this unit failed, in a few words.
+const std::string& fileError();
 
 }  // namespace zarno::platform

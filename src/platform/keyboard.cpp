@@ -15,7 +15,10 @@ namespace zarno::platform {
 namespace {
 
 termios Saved{};
+termios Raw{};
 volatile sig_atomic_t RawActive = 0;
+// Set while the terminal is handed back for a stop (Ctrl+Z); the continue takes it again.
+volatile sig_atomic_t StoppedWhileRaw = 0;
 bool CrashHandlersInstalled = false;
 
 // Every signal whose default action ends the program while the terminal may be raw, besides
@@ -31,6 +34,53 @@ void onCrash(int signal) {
     raise(signal);
 }
 
+// Raw again, but only in the foreground: from the background the change would stop us again,
+// and the next read there stops us until the shell brings us back, which continues us anew.
+void takeTerminalAgain() {
+    if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &Raw) == 0) {
+        RawActive = 1;
+        StoppedWhileRaw = 0;
+    }
+}
+
+void installStopHandlers();
+
+// Deviation: a stop at a prompt hands the shell the terminal as it was found, and the continue
+// takes it raw again; otherwise the prompt would come back echoing and waiting for Enter.
+void onStop(int) {
+    const int saved = errno;
+    if (RawActive) {
+        restoreTerminalSettings();
+        StoppedWhileRaw = 1;  // after the restore, which clears it
+    }
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);  // the process stops here; a stop that is not allowed returns at once
+    installStopHandlers();
+    if (StoppedWhileRaw) takeTerminalAgain();
+    errno = saved;
+}
+
+void onContinue(int) {
+    const int saved = errno;
+    if (StoppedWhileRaw || RawActive) takeTerminalAgain();
+    errno = saved;
+}
+
+void installStopHandlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = onStop;
+    sigaction(SIGTSTP, &action, nullptr);
+    action.sa_handler = onContinue;
+    sigaction(SIGCONT, &action, nullptr);
+}
+
 void installCrashHandlers() {
     if (CrashHandlersInstalled) return;
     CrashHandlersInstalled = true;
@@ -40,6 +90,7 @@ void installCrashHandlers() {
     action.sa_flags = SA_NODEFER;
     for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i)
         sigaction(CrashSignals[i], &action, &Previous[i]);
+    installStopHandlers();
 }
 
 // Echo and line editing off; signals from the keyboard (Ctrl+C) stay on.
@@ -47,17 +98,19 @@ void enterRawMode() {
     if (RawActive || !isatty(STDIN_FILENO)) return;
     if (tcgetattr(STDIN_FILENO, &Saved) != 0) return;
     installCrashHandlers();
-    termios raw = Saved;
-    raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    Raw = Saved;
+    Raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+    Raw.c_cc[VMIN] = 1;
+    Raw.c_cc[VTIME] = 0;
     // Saved is complete before the flag says so, so a signal handler never restores half of it.
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) RawActive = 1;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &Raw) == 0) RawActive = 1;
 }
 
 // One byte, or -1 at the end of the input; waitMs >= 0 gives up (with -2) after that long.
 int readInputByte(int waitMs) {
     for (;;) {
+        // A request that came before the read began would not interrupt it.
+        if (quitRequested()) return -1;
         if (waitMs >= 0) {
             pollfd in{STDIN_FILENO, POLLIN, 0};
             if (poll(&in, 1, waitMs) <= 0) return -2;
@@ -93,6 +146,7 @@ int readTerminalKey() {
 }
 
 void restoreTerminalSettings() {
+    StoppedWhileRaw = 0;
     if (!RawActive) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
     RawActive = 0;

@@ -6,32 +6,66 @@
 #include <cstdlib>
 
 #include "platform/keyboard.h"
+#include "platform/whole_file.h"
 
 namespace zarno::platform {
 
 namespace {
 std::atomic<bool> QuitFlag{false};
+std::atomic<unsigned> QuitCount{0};
+std::atomic<int> Abandoning{0};
 
-void onQuitSignal(int) { QuitFlag.store(true); }
+void onQuitSignal(int signal) {
+    if (signal == SIGHUP || signal == SIGQUIT) {
+        int none = 0;
+        Abandoning.compare_exchange_strong(none, signal);
+    }
+    QuitCount.fetch_add(1);
+    QuitFlag.store(true);
+}
 }  // namespace
 
 bool quitRequested() { return QuitFlag.load(); }
-void requestQuit() { QuitFlag.store(true); }
-void clearQuit() { QuitFlag.store(false); }
+
+void requestQuit() {
+    QuitCount.fetch_add(1);
+    QuitFlag.store(true);
+}
+
+void clearQuit() {
+    QuitFlag.store(false);
+    QuitCount.store(0);
+    Abandoning.store(0);
+}
+
+unsigned quitRequests() { return QuitCount.load(); }
+
+int abandoningSignal() { return Abandoning.load(); }
 
 void installQuitSignals() {
     struct sigaction action {};
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a blocking key read returns and sees the flag
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    action.sa_flags = 0;  // no SA_RESTART: a blocking read or write returns and sees the flag
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+    // A file that would grow past the size limit gets a failed write, which is reported and
+    // cleaned up, instead of the signal that would end the program on the spot.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void endProcess(int code) {
     restoreTerminal();
+    removeUnfinishedFiles();
     std::fflush(stdout);
     std::fflush(stderr);
+    if (const int signal = Abandoning.load()) {
+        std::signal(signal, SIG_DFL);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal);
+        sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        std::raise(signal);
+    }
     std::_Exit(code);
 }
 

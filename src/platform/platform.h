@@ -5,15 +5,26 @@
 
 namespace zarno::platform {
 
-// Set from a window close, Esc, SIGINT or SIGTERM; the engine polls it after each present.
+// Set from a window close, Esc, SIGINT, SIGTERM, SIGHUP or SIGQUIT; the engine polls it after
+// each present.
 bool quitRequested();
 void requestQuit();
 void clearQuit();  // for tests
 
-// Deviation: the desktop needs a way out of the show; the signal handlers only set the quit flag.
+// How many quit requests have come so far: a wait that began after n of them gives up once
+// there are more.
+unsigned quitRequests();
+
+// SIGHUP or SIGQUIT when one of them asked to quit, else 0: the program then keeps none of its
+// outputs and, once cleaned up, ends by that signal.
+int abandoningSignal();
+
+// Deviation: the desktop needs a way out of the show; the signal handlers only set the quit
+// flag, and the program leaves through its own shutdown.
 void installQuitSignals();
 
-// Leaves the terminal as it was found, flushes the standard streams and ends the process.
+// Leaves the terminal as it was found, removes every output file not finished, flushes the
+// standard streams and ends the process: with code, or by the abandoning signal if one came.
 [[noreturn]] void endProcess(int code);
 
 }  // namespace zarno::platform

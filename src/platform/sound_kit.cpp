@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "platform/audio_output.h"
 #include "platform/tick_audio.h"
@@ -145,33 +146,12 @@ int playerClose(SoundPlayer*) {
 
 SoundOptions Options;
 
-// The whole file, or false with errno saying why not.
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bytes.clear();
-    uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            const int error = errno;
-            close(fd);
-            errno = error;
-            return got == 0;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-}
-
-std::string fileFailure(const std::string& path) { return path + ": " + std::strerror(errno); }
-
-int loadModule(SoundPlayer*, const char* fileName, SoundDevice*, SoundModule** module) {
+int loadModule(SoundPlayer*, const char* fileName, SoundDevice*, SoundModule** module) try {
     const std::string path = findModuleFile(fileName);
     if (path.empty()) return fail(std::string(fileName) + ": " + std::strerror(ENOENT));
     std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes)) return fail(fileFailure(path));
     std::string reason;
+    if (!readModuleFile(path, bytes, reason)) return fail(reason);
     if (!checkS3m(bytes, reason)) return fail(path + ": not a valid S3M module: " + reason, 2);
     applyPanningOptions(bytes, Options);
 
@@ -185,6 +165,8 @@ int loadModule(SoundPlayer*, const char* fileName, SoundDevice*, SoundModule** m
     Loaded = new SoundModule{uint16_t(info.mod ? info.mod->chn : 0), Context};
     *module = Loaded;
     return 0;
+} catch (const std::bad_alloc&) {
+    return fail(std::string(fileName) + ": not enough memory to load it", 4);
 }
 
 int freeModule(SoundPlayer*, SoundModule* module, SoundDevice*) {

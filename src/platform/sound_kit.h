@@ -86,6 +86,17 @@ void setMusicPosition(uint64_t ticks);
 void setModuleDirectory(const std::string& directory);
 std::string findModuleFile(const std::string& fileName);
 
+// The most bytes a Scream Tracker 3 module can hold. Its header, instrument headers and patterns
+// are reached through 16-bit pointers in 16-byte paragraphs, so they lie in the first 1 MiB;
+// behind them come at most 99 instruments (the tracker's limit) of at most 64 KiB each (it
+// reads a sample's length as a 16-bit word), twice that for 16-bit and again for stereo
+// samples: 1 MiB + 99 x 256 KiB = 27,000,832 bytes.
+inline constexpr uint64_t LargestModuleBytes = 0x10000 * 16 + 99 * 0x10000 * 4;
+
+// The module file whole, refused when it is not a regular file or larger than any module can
+// be; false with the reason (naming the file) otherwise.
+bool readModuleFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason);
+
 // A Scream Tracker 3 module whose header, tables, parapointers and lengths all lie inside the
 // bytes. reason names the first fault.
 bool checkS3m(const std::vector<uint8_t>& bytes, std::string& reason);

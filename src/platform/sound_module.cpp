@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/file.h"
 #include "platform/sound_kit.h"
 
 namespace zarno::platform {
@@ -33,9 +34,11 @@ Layout layoutOf(const std::vector<uint8_t>& b) {
     return l;
 }
 
+// Whatever the name stands for counts as found, so a pipe or a directory of that name is
+// refused when it is read rather than passed over for another file.
 bool exists(const std::string& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return std::filesystem::exists(path, error);
 }
 
 std::string executableDirectory() {
@@ -81,6 +84,14 @@ std::string findModuleFile(const std::string& fileName) {
     for (const std::filesystem::path& candidate : {bin / fileName, bin.parent_path() / "share" / "zarno2" / fileName})
         if (exists(candidate.string())) return candidate.string();
     return {};
+}
+
+bool readModuleFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
+    // Deviation: the module was read whole whatever its size; one larger than any module can
+    // be is refused before a byte of it is read.
+    if (readWholeFile(path, LargestModuleBytes, bytes)) return true;
+    reason = path + ": " + fileError();
+    return false;
 }
 
 bool checkS3m(const std::vector<uint8_t>& b, std::string& reason) {

@@ -141,6 +141,16 @@ TEST(Manual, DescribesEverySettingThatPrintConfigWrites) {
     EXPECT_EQ(described, written);
 }
 
+TEST(Manual, DescribesTheExitStatusesThatHelpLists) {
+    std::istringstream help(helpText());
+    std::string line, listed;
+    while (std::getline(help, line) && line != "Exit status:") {}
+    for (std::smatch code; std::getline(help, line);)
+        if (std::regex_match(line, code, std::regex(R"(  (\d)  .*)"))) listed += ".B " + code[1].str() + "\n";
+    EXPECT_EQ(listed, ".B 0\n.B 1\n.B 2\n") << helpText();
+    EXPECT_EQ(tagLines(manualSection(ManualPage, "EXIT STATUS")), listed);
+}
+
 TEST(Version, BothSpellingsPrintTheNameAndTheBuildsVersion) {
     for (const char* option : {"--version", "-V"}) {
         const auto r = test::runProcess({ZARNO_BUILD_DIR "/zarno2", option});

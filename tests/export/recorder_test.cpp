@@ -171,5 +171,20 @@ TEST(Recorder, ShortShowBecomesAFullHdVideoAtTheTickRate) {
     }
 }
 
+// Names that ffmpeg would read as its pipe protocol, another protocol or an option are files
+// like any other: the video is written under the very name given, in the current directory.
+TEST(Recorder, NamesLikeProtocolsOrOptionsAreFilesOfThatName) {
+    if (!programExists("ffmpeg") || !programExists("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+    ScratchDir dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    for (const std::string name : {"pipe:1.mkv", "-y.mp4", "a:b.mp4"}) {
+        recordShortShow(name, false);
+        ASSERT_TRUE(std::filesystem::is_regular_file(dir.path / name)) << name;
+        EXPECT_EQ(probe("file:" + (dir / name), dir).frames, "5") << name;
+    }
+    std::filesystem::current_path(before);
+}
+
 }  // namespace
 }  // namespace zarno::exports

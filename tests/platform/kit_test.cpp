@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "music/playback.h"
@@ -128,6 +129,30 @@ TEST_F(RealKit, MissingTruncatedAndForeignFilesFailTheLoad) {
     std::copy_n("Extended Module: ", 17, otherFormat.begin());
     std::copy_n("XXXX", 4, otherFormat.begin() + 0x2C);
     expectLoadFailure(&otherFormat, "not a valid S3M module");
+}
+
+// A module file that is no plain file, or larger than any module can be, is refused before a
+// byte of it is read; one at the bound still plays.
+TEST_F(RealKit, ModuleFilesAreReadOnlyWhenTheyArePlainFilesWithinTheBound) {
+    const fs::path module = dir / ModuleFileName;
+    const auto padded = [&](uintmax_t size) {
+        fs::copy_file(fs::path(ZARNO_BUILD_DIR) / ModuleFileName, module);
+        fs::resize_file(module, size);
+    };
+    mkfifo(module.c_str(), 0644);
+    expectLoadFailure(nullptr, "zarno2.s3m: not a regular file");
+    fs::create_directory(module);
+    expectLoadFailure(nullptr, "zarno2.s3m: is a directory");
+    padded(platform::LargestModuleBytes + 1);
+    expectLoadFailure(nullptr, "holds 27000833 bytes, more than the 27000832 allowed");
+
+    padded(platform::LargestModuleBytes);
+    platform::setModuleDirectory(dir.string());
+    SoundSettings.deviceNumber = platform::SilentDevice;
+    startSound();
+    void* loaded = startMusic(0);
+    EXPECT_NE(loaded, nullptr);
+    stopMusic(loaded);
 }
 
 TEST_F(RealKit, TheTimerServiceChainsTheTickHandlerAndHandsTheTimerBack) {

@@ -148,6 +148,52 @@ TEST_F(Terminal, CtrlCWhileWaitingForAKeyEndsTheQuestionsWithTheTerminalRestored
     finish();
 }
 
+// Ctrl+Z at a prompt hands the shell the terminal as it was found; after fg the prompt is raw
+// again and takes one key without Enter. The child plays the shell: the prompt runs as a job of
+// its own in the foreground, and at its stop the shell looks at the terminal, puts its own
+// settings back as shells do, and continues the job in the foreground.
+TEST_F(Terminal, CtrlZAtAPromptGivesTheTerminalBackAndFgTakesItRawAgain) {
+    start([] {
+        termios found{};
+        tcgetattr(STDIN_FILENO, &found);
+        signal(SIGTTOU, SIG_IGN);
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            while (tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);
+            signal(SIGTTOU, SIG_DFL);
+            resetSoundSettings();
+            const bool answered = chooseSoundSetup();
+            report(answered && SoundSettings.deviceNumber == 1);
+            std::_Exit(0);
+        }
+        setpgid(job, job);
+        tcsetpgrp(STDIN_FILENO, job);
+        int status = 0;
+        waitpid(job, &status, WUNTRACED);
+        if (!WIFSTOPPED(status)) std::_Exit(1);
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        termios now{};
+        tcgetattr(STDIN_FILENO, &now);
+        const char* word = sameSettings(found, now) ? "STOPPED COOKED\n" : "STOPPED RAW\n";
+        write(STDOUT_FILENO, word, std::strlen(word));
+        tcsetattr(STDIN_FILENO, TCSANOW, &found);
+        tcsetpgrp(STDIN_FILENO, job);
+        kill(-job, SIGCONT);
+        waitpid(job, &status, 0);
+    });
+    ASSERT_TRUE(waitFor("2) sb/nosound"));
+    ASSERT_TRUE(waitForRawMode());
+    ASSERT_EQ(write(master, "\x1a", 1), 1);  // Ctrl+Z
+    ASSERT_TRUE(waitFor("STOPPED")) << seen;
+    EXPECT_TRUE(waitFor("STOPPED COOKED")) << "the terminal was left raw at the stop: " << seen;
+    ASSERT_TRUE(waitForRawMode()) << "the continued prompt is not raw";
+    ASSERT_EQ(write(master, "2", 1), 1);
+    ASSERT_TRUE(waitFor("RESTORED")) << seen;
+    finish();
+    EXPECT_TRUE(sameSettings(fresh, settings()));
+}
+
 TEST_F(Terminal, ACrashInRawModeRestoresTheTerminalAndStillEndsByTheSignal) {
     start([] {
         platform::readKey();  // the terminal stays raw until it is restored

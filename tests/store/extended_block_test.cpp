@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/buffers.h"
@@ -15,6 +16,8 @@
 #include "store/extended_block.h"
 #include "store/store_fixture.h"
 #include "support/process.h"
+#include "support/scratch_dir.h"
+#include "support/spawn.h"
 
 namespace zarno::test {
 namespace {
@@ -165,6 +168,40 @@ TEST(MemoryUnit, OpenForReadingKeepsTheHandleWhenRefused) {
     EXPECT_EQ(file, 1234);
     EXPECT_EQ(openForReading("/proc/self/exe", file), 0);
     EXPECT_NE(file, 1234);
+    ::close(file);
+}
+
+// Only a regular file opens, at once and whatever it is; the reason is kept for the message.
+TEST(MemoryUnit, OpenForReadingRefusesAtOnceWhatIsNoRegularFile) {
+    ScratchDirectory dir;
+    mkfifo((dir / "fifo").c_str(), 0644);
+    struct Case {
+        std::string path, reason;
+    };
+    for (const Case& c :
+         {Case{dir / "fifo", "not a regular file"}, Case{"/dev/null", "not a regular file"},
+          Case{dir.path.string(), "is a directory"}, Case{dir / "absent", "No such file or directory"}}) {
+        int file = 1234;
+        EXPECT_EQ(openForReading(c.path, file), 1) << c.path;
+        EXPECT_EQ(file, 1234);
+        EXPECT_EQ(platform::fileError(), c.reason) << c.path;
+    }
+}
+
+// A read that meets the end of the file before the count is a failed read, not a short one.
+TEST(MemoryUnit, AReadThatEndsEarlyIsAFailedRead) {
+    ScratchDirectory dir;
+    std::ofstream(dir / "ten", std::ios::binary) << "0123456789";
+    int file = -1;
+    ASSERT_EQ(openForReading(dir / "ten", file), 0);
+    uint8_t buffer[20] = {};
+    EXPECT_FALSE(platform::readInto(file, buffer, 20));
+    EXPECT_EQ(platform::fileError(), "ends after 10 of 20 bytes");
+    ASSERT_TRUE(platform::seekFromEnd(file, -4));
+    EXPECT_TRUE(platform::readInto(file, buffer, 4));
+    EXPECT_EQ(std::string(buffer, buffer + 4), "6789");
+    EXPECT_FALSE(platform::seekFromEnd(file, -11));
+    EXPECT_EQ(platform::fileError(), "holds 10 bytes, fewer than the 11 to read from its end");
     ::close(file);
 }
 

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/dac.h"
 #include "store/pack_layout.h"
 #include "support/process.h"
+#include "support/spawn.h"
 
 namespace zarno::test {
 namespace {
@@ -107,7 +109,7 @@ TEST(PackTool, ColourPicturesTakeTheNearestPaletteEntry) {
                                    {widen(Palette[330]), uint8_t(widen(Palette[331]) + 1), widen(Palette[332])}};
     std::string error;
     ASSERT_TRUE(exports::writeRgbPng(dir / "rgb.png", &colours[0][0], 4, 1, error)) << error;
-    const std::vector<uint8_t> got = pack::readPalettePng(dir / "rgb.png", 4, 1);
+    const std::vector<uint8_t> got = pack::readPalettePng(dir / "rgb.png", 4, 1).indices;
     EXPECT_EQ(got[0], 0) << "black is the first black entry";
     for (int c = 0; c < 3; ++c) EXPECT_EQ(Palette[got[1] * 3 + c], Palette[600 + c]) << "an exact colour";
     for (int c = 0; c < 3; ++c) EXPECT_EQ(Palette[got[3] * 3 + c], Palette[330 + c]) << "a colour one step off";
@@ -144,13 +146,19 @@ TEST_P(PackToolBadInput, OneLineOnStandardErrorAndACleanExit) {
     std::string error;
     ASSERT_TRUE(exports::writeIndexedPng(dir / "art/OpeningPicture.png", small.data(), 50, 50, Palette, error))
         << error;
+    mkfifo((dir / "fifo.pak").c_str(), 0644);
+    std::filesystem::create_directories(dir.path / "fifo-art");
+    mkfifo((dir / "fifo-art/OpeningPicture.png").c_str(), 0644);
 
-    std::vector<std::string> args = {Tool};
+    Launch run;
+    run.args = {Tool};
     for (std::string a : GetParam().args) {
         if (a.rfind('@', 0) == 0) a = (dir.path / a.substr(1)).string();
-        args.push_back(a);
+        run.args.push_back(a);
     }
-    const ProcessResult r = runProcess(args);
+    run.boundSeconds = 10;
+    const Outcome r = launch(run);
+    ASSERT_FALSE(r.hung) << "still running after 10 s";
     EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
     const std::vector<std::string> err = textLines(r.err);
     ASSERT_EQ(err.size(), 1u) << r.err;
@@ -167,6 +175,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"DamagedPackToExtract", {"extract", "@damaged.pak", "@out"}, 2, "DeltaFrameCount 17"},
         BadInput{"PictureOfTheWrongSize", {"build", "@out.pak", "--from", "@art"}, 2, "is 50 x 50, expected 160 x 100"},
         BadInput{"MissingPicture", {"build", "@out.pak", "--from", "@nothing"}, 2, "is not a directory"},
+        BadInput{"PackThatIsAFifo", {"info", "@fifo.pak"}, 2, "fifo.pak: not a regular file"},
+        BadInput{"PackThatIsAFifoToExtract", {"extract", "@fifo.pak", "@out"}, 2, "fifo.pak: not a regular file"},
+        BadInput{"PackThatIsADirectory", {"info", "@art"}, 2, "art: is a directory"},
+        BadInput{"PictureThatIsAFifo",
+                 {"build", "@out.pak", "--from", "@fifo-art"},
+                 2,
+                 "OpeningPicture.png: not a regular file"},
         BadInput{"Usage", {"pack"}, 2, "usage: zarno2-pack"}),
     [](const auto& info) { return std::string(info.param.name); });
 

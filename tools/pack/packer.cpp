@@ -2,15 +2,18 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "display/palette.h"
 #include "export/png_writer.h"
 #include "pack/encoder.h"
 #include "pack/png_io.h"
+#include "platform/dac.h"
 #include "platform/extended.h"
+#include "platform/file.h"
+#include "platform/whole_file.h"
 #include "store/pack.h"
 #include "store/token_loop.h"
 
@@ -59,8 +62,33 @@ void checkSources(const Sources& s) {
 
 void writePng(const std::filesystem::path& path, const uint8_t* pixels, int width, int height) {
     std::string error;
-    if (!exports::writeIndexedPng(path.string(), pixels, width, height, Palette, error))
-        throw std::runtime_error(error);
+    if (!exports::writeIndexedPng(path.string(), pixels, width, height, Palette, error)) throw WriteError(error);
+}
+
+void writePack(const std::string& path, const std::vector<uint8_t>& bytes) {
+    platform::WholeFile file;
+    std::string error;
+    if (!file.open(path, error) || (file.write(bytes.data(), bytes.size()), !file.commit(error)))
+        throw WriteError(error);
+}
+
+// The pixels whose colour in the pack is not the colour the source gave them (rgb, or the
+// picture's own palette entries when rgb is empty).
+int changedColours(const art::Picture& source, const std::vector<uint8_t>& rgb, const std::vector<uint8_t>& packed) {
+    int changed = 0;
+    for (size_t i = 0; i < packed.size(); ++i) {
+        const std::array<uint8_t, 3> now = showColour(packed[i]);
+        const std::array<uint8_t, 3> was = rgb.empty()
+                                               ? showColour(source.pixels[i])
+                                               : std::array<uint8_t, 3>{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
+        changed += now != was;
+    }
+    return changed;
+}
+
+const std::vector<uint8_t>& coloursOf(const Sources& s, Resource r, size_t k) {
+    static const std::vector<uint8_t> none;
+    return k < s.colours[r].size() ? s.colours[r][k] : none;
 }
 
 void putWord(std::vector<uint8_t>& pack, uint32_t at, uint16_t value) {
@@ -76,13 +104,16 @@ std::string changedLine(const char* name, int changed) {
     return std::string(name) + ": " + std::to_string(changed) + " pixels changed";
 }
 
-std::string packPicture(std::vector<uint8_t>& pack, const ResourceLayout& layout, const art::Picture& picture) {
+std::string packPicture(std::vector<uint8_t>& pack, const Sources& s, Resource r) {
+    const ResourceLayout& layout = PackLayout[r];
+    const art::Picture& picture = s.pictures[r][0];
     const Encoded e = encodeStream(std::span<const uint8_t>(picture.pixels.data(), layout.decoded), layout.packed);
     putStream(pack, layout.offset, e);
-    return changedLine(layout.name, e.changed);
+    return changedLine(layout.name, changedColours(picture, coloursOf(s, r, 0), e.pixels));
 }
 
-std::string packAnimation(std::vector<uint8_t>& pack, Resource r, const std::vector<art::Picture>& frames) {
+std::string packAnimation(std::vector<uint8_t>& pack, const Sources& s, Resource r) {
+    const std::vector<art::Picture>& frames = s.pictures[r];
     const ResourceLayout& layout = PackLayout[r];
     const std::span<const FrameLayout> records = animationFrames(r);
     const int keepOne = r == SecondAnimation ? OnePixel : -1;
@@ -100,10 +131,11 @@ std::string packAnimation(std::vector<uint8_t>& pack, Resource r, const std::vec
         putWord(pack, at + 2 + records[k].length, records[k].hold);
         at += records[k].length + 4u;
         std::copy(e.pixels.begin(), e.pixels.end(), shown.begin());
-        total += e.changed;
-        if (e.changed)
+        const int changed = changedColours(frames[k], coloursOf(s, r, k), e.pixels);
+        total += changed;
+        if (changed)
             detail += (detail.empty() ? " (" : ", ") + (k == 0 ? std::string("key") : std::to_string(k)) + ": " +
-                      std::to_string(e.changed);
+                      std::to_string(changed);
     }
     return changedLine(layout.name, total) + (detail.empty() ? "" : detail + ")");
 }
@@ -161,7 +193,9 @@ Sources pngSources(const std::string& dir) {
         const ResourceLayout& layout = PackLayout[r];
         for (size_t k = 0; k < pictureCount(r); ++k) {
             const std::string path = (std::filesystem::path(dir) / fileOf(r, k)).string();
-            s.pictures[r].push_back({layout.width, layout.height, readPalettePng(path, layout.width, layout.height)});
+            SourcePicture read = readPalettePng(path, layout.width, layout.height);
+            s.pictures[r].push_back({layout.width, layout.height, std::move(read.indices)});
+            s.colours[r].push_back(std::move(read.rgb));
         }
     }
     return s;
@@ -173,8 +207,8 @@ Built buildPack(const Sources& sources) {
     built.bytes.assign(PackSize, 0);
     for (size_t i = 0; i < PackLayout.size(); ++i) {
         const Resource r = Resource(i);
-        built.report.push_back(isAnimation(r) ? packAnimation(built.bytes, r, sources.pictures[r])
-                                              : packPicture(built.bytes, PackLayout[r], sources.pictures[r][0]));
+        built.report.push_back(isAnimation(r) ? packAnimation(built.bytes, sources, r)
+                                              : packPicture(built.bytes, sources, r));
     }
     const PackReport walk = walkPackBytes(built.bytes);
     if (!walk.ok()) throw std::logic_error("the built pack does not walk: " + walk.reason);
@@ -182,17 +216,20 @@ Built buildPack(const Sources& sources) {
 }
 
 std::vector<uint8_t> readPackTail(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < std::streamoff(PackSize))
+    int fd = -1;
+    if (!platform::openForRead(path, fd))
+        throw std::runtime_error("cannot open " + path + ": " + platform::fileError());
+    struct Closing {
+        int fd;
+        ~Closing() { ::close(fd); }
+    } closing{fd};
+    const int64_t size = platform::fileSize(fd);
+    if (size < int64_t(PackSize))
         throw std::runtime_error(path + " has " + std::to_string(size) + " bytes, fewer than a pack's " +
                                  std::to_string(PackSize));
     std::vector<uint8_t> bytes(PackSize);
-    in.seekg(size - std::streamoff(PackSize));
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(PackSize));
-    if (!in) throw std::runtime_error("cannot read " + path);
+    if (!platform::seekFromEnd(fd, -int64_t(PackSize)) || !platform::readInto(fd, bytes.data(), PackSize))
+        throw std::runtime_error("cannot read " + path + ": " + platform::fileError());
     return bytes;
 }
 
@@ -264,10 +301,7 @@ int runPackTool(const std::vector<std::string>& args) {
             const Sources sources = args.size() == 4 ? pngSources(args[3]) : artSources();
             const Built built = buildPack(sources);
             for (const std::string& line : built.report) std::cout << line << '\n';
-            std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(built.bytes.data()), std::streamsize(built.bytes.size()));
-            out.close();
-            if (!out) throw std::runtime_error("cannot write " + args[1]);
+            writePack(args[1], built.bytes);
             return 0;
         }
         if (args.size() == 2 && args[0] == "info") {
@@ -286,6 +320,10 @@ int runPackTool(const std::vector<std::string>& args) {
         }
         std::cerr << usage << '\n';
         return 2;
+    } catch (const WriteError& e) {
+        std::cout.flush();
+        std::cerr << "zarno2-pack: " << e.what() << '\n';
+        return 1;
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << "zarno2-pack: " << e.what() << '\n';

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,25 @@ namespace zarno::pack {
 // frame and then every delta frame for an animation, each of the size PackLayout gives it.
 struct Sources {
     std::array<std::vector<art::Picture>, PackLayout.size()> pictures;
+    // The colours the files gave the pictures (three bytes a pixel), for pictures read from
+    // files; the report of changed pixels measures against them. Empty for the project's own
+    // pictures, whose colours are their palette entries.
+    std::array<std::vector<std::vector<uint8_t>>, PackLayout.size()> colours;
 };
 
 Sources artSources();
-// Indexed (or RGB) PNGs named after the resources: OpeningPicture.png, FirstAnimation_00.png ...
+// PNGs of any colour type named after the resources (OpeningPicture.png, FirstAnimation_00.png
+// ...), each colour mapped to the show's palette.
 Sources pngSources(const std::string& dir);
+
+// An output that could not be written (a full disk, a missing directory); the old file stays.
+struct WriteError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct Built {
     std::vector<uint8_t> bytes;       // PackSize bytes
-    std::vector<std::string> report;  // one line per resource: the pixels that gave up detail
+    std::vector<std::string> report;  // one line per resource: the pixels whose colour changed
 };
 
 // Throws std::runtime_error (one line) for sources of the wrong shape.
@@ -37,11 +48,13 @@ PackReport walkPackBytes(const std::vector<uint8_t>& pack);
 // One line per resource and per frame record.
 std::vector<std::string> describePack(const PackReport& report);
 
-// Writes every picture and every animation frame (as shown after it is decoded) into dir.
+// Writes every picture and every animation frame (as shown after it is decoded) into dir, each
+// file whole or not at all.
 void extractPack(const std::vector<uint8_t>& pack, const std::string& dir);
 
 // The command line: build OUT [--from DIR] | info FILE | extract FILE DIR, or --help, or
-// --version. Returns the exit code.
+// --version. Returns the exit code: 0 done, 1 a pack that does not walk or an output that could
+// not be written, 2 a bad command line or input.
 int runPackTool(const std::vector<std::string>& args);
 
 }  // namespace zarno::pack

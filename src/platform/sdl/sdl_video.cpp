@@ -337,13 +337,41 @@ const VideoService SdlVideo = {openWindow, closeWindow, waitForRetrace, show, pu
 
 void setWindowSettings(const WindowSettings& settings) { Settings = settings; }
 
+namespace {
+
+// SDL's drivers that show nothing; SDL falls back to one of them when it finds no display.
+bool showsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+
+// True when SDL_VIDEODRIVER (or its hint) names the driver: the user chose it.
+bool chosenByUser(const std::string& driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked) return false;
+    const std::string list = asked;
+    for (size_t start = 0; start <= list.size();) {
+        const size_t end = std::min(list.find(',', start), list.size());
+        if (SDL_strcasecmp(list.substr(start, end - start).c_str(), driver.c_str()) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool sdlDisplayAvailable(std::string& reason) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reason = SDL_GetError();
         return false;
     }
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string driver = current ? current : "";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Deviation: a window on a driver that shows nothing would play the show unseen; only a
+    // user who asked for such a driver gets one.
+    if (showsNothing(driver) && !chosenByUser(driver)) {
+        reason = "no X11 or Wayland display was found, only SDL's " + driver + " driver";
+        return false;
+    }
     return true;
 }
 

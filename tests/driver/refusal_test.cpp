@@ -1,0 +1,172 @@
+// The program facing what an unlucky user or a hostile machine hands it: files that are no
+// files, a module too large for memory, no display. Each run ends by itself within seconds,
+// with one clear line, its exit code, no show and nothing left in the temp directory.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sound_kit.h"
+#include "support/scratch_dir.h"
+#include "support/spawn.h"
+
+namespace zarno {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Program = ZARNO_BUILD_DIR "/zarno2";
+const std::string Module = ZARNO_BUILD_DIR "/zarno2.s3m";
+
+// The project's module, then nothing but a hole up to size bytes: whole and valid to the check.
+void paddedModule(const std::string& path, uintmax_t size) {
+    fs::copy_file(Module, path);
+    fs::resize_file(path, size);
+}
+
+bool hasLine(const std::string& text, const std::string& start) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+struct Refusal {
+    const char* name;
+    void (*prepare)(const test::ScratchDirectory& dir);  // the fixture, in the run's directory
+    std::vector<std::string> args;                       // "@name" is that name in the run's directory
+    std::vector<std::string> unsetEnv;
+    long long dataLimit;
+    int exitCode;
+    std::string outLine;  // a line of standard output starts with this ("" for none)
+    std::string errLine;  // a line of standard error starts with this, "@" as in args
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
+std::string expand(const std::string& text, const test::ScratchDirectory& dir) {
+    std::string out;
+    for (char c : text) out += c == '@' ? dir.path.string() + "/" : std::string(1, c);
+    return out;
+}
+
+class RefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusalTest, EndsAtOnceWithOneClearLine) {
+    const Refusal& c = GetParam();
+    if (c.dataLimit > 0 && test::underSanitizer()) GTEST_SKIP() << "the sanitizer cannot start under a data limit";
+    test::ScratchDirectory dir;
+    fs::create_directory(dir.path / "tmp");
+    c.prepare(dir);
+    test::Launch run;
+    run.args = {Program};
+    for (const std::string& a : c.args) run.args.push_back(expand(a, dir));
+    run.workDir = dir.path.string();
+    run.setEnv = {{"TMPDIR", (dir.path / "tmp").string()}};
+    run.unsetEnv = c.unsetEnv;
+    run.dataLimit = c.dataLimit;
+    run.boundSeconds = 15;
+    const test::Outcome r = test::launch(run);
+
+    ASSERT_FALSE(r.hung) << "still running after 15 s\n" << r.out << r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+    if (!c.outLine.empty()) {
+        EXPECT_TRUE(hasLine(r.out, c.outLine)) << r.out;
+    }
+    EXPECT_TRUE(hasLine(r.err, expand(c.errLine, dir))) << r.err;
+    EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
+    EXPECT_EQ(r.err.find("terminate called"), std::string::npos) << r.err;
+    EXPECT_TRUE(test::entries(dir.path / "tmp").empty()) << "left in the temp directory";
+}
+
+void nothing(const test::ScratchDirectory&) {}
+void fifoPack(const test::ScratchDirectory& d) { mkfifo((d / "fifo.pak").c_str(), 0644); }
+void directoryPack(const test::ScratchDirectory& d) { fs::create_directory(d.path / "dir.pak"); }
+void shortPack(const test::ScratchDirectory& d) {
+    std::ofstream(d / "short.pak", std::ios::binary) << std::string(100, 'x');
+}
+void fifoModule(const test::ScratchDirectory& d) { mkfifo((d / "zarno2.s3m").c_str(), 0644); }
+void hugeModule(const test::ScratchDirectory& d) { paddedModule(d / "zarno2.s3m", platform::LargestModuleBytes + 1); }
+void bigModule(const test::ScratchDirectory& d) { paddedModule(d / "zarno2.s3m", 20 << 20); }
+
+const std::vector<std::string> Headless = {"--headless", "--sound", "none"};
+
+std::vector<std::string> headless(std::vector<std::string> more) {
+    more.insert(more.begin(), Headless.begin(), Headless.end());
+    return more;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(Refusal{"PackThatIsAFifo",
+                              fifoPack,
+                              headless({"--pack", "@fifo.pak"}),
+                              {},
+                              -1,
+                              2,
+                              "",
+                              "zarno2: cannot open the pack file @fifo.pak: not a regular file"},
+                      Refusal{"PackThatIsADirectory",
+                              directoryPack,
+                              headless({"--pack", "@dir.pak"}),
+                              {},
+                              -1,
+                              2,
+                              "",
+                              "zarno2: cannot open the pack file @dir.pak: is a directory"},
+                      Refusal{"PackThatIsADevice",
+                              nothing,
+                              headless({"--pack", "/dev/null"}),
+                              {},
+                              -1,
+                              2,
+                              "",
+                              "zarno2: cannot open the pack file /dev/null: not a regular file"},
+                      Refusal{
+                          "PackShorterThanAPack",
+                          shortPack,
+                          headless({"--pack", "@short.pak"}),
+                          {},
+                          -1,
+                          2,
+                          "No file encontrado...",
+                          "zarno2: no pack in @short.pak: holds 100 bytes, fewer than the 290824 to read from its end"},
+                      Refusal{"ModuleThatIsAFifo",
+                              fifoModule,
+                              Headless,
+                              {},
+                              -1,
+                              0,
+                              "GUS Error",
+                              "zarno2: zarno2.s3m: not a regular file"},
+                      Refusal{"ModuleLargerThanAnyModule",
+                              hugeModule,
+                              Headless,
+                              {},
+                              -1,
+                              0,
+                              "GUS Error",
+                              "zarno2: zarno2.s3m: holds 27000833 bytes, more than the 27000832 allowed"},
+                      Refusal{"ModuleLargerThanTheMemoryLeft",
+                              bigModule,
+                              Headless,
+                              {},
+                              16 << 20,
+                              0,
+                              "GUS Error",
+                              "zarno2: zarno2.s3m: not enough memory"},
+                      Refusal{"NoDisplay",
+                              nothing,
+                              {"--sound", "none"},
+                              {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                              -1,
+                              1,
+                              "",
+                              "zarno2: no display to open a window on (no X11 or Wayland display was found"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zarno
