@@ -1,6 +1,7 @@
 // The desktop's timer thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -13,9 +14,9 @@
 namespace zarno {
 namespace {
 
-// The desktop timer keeps absolute deadlines, so its average rate is the standard one. The
-// rate is the slope fitted through every call's time, so a late wake-up here and there (a busy
-// machine) moves it by far less than it would move a count between two end points.
+// The desktop timer keeps absolute deadlines, so it never drifts from the standard rate. A busy
+// machine only makes calls late, never early: so the earliest call of each half of the run, set
+// against the standard schedule, tells the drift, whatever the lateness in between.
 std::vector<std::chrono::steady_clock::time_point> CallTimes;
 std::atomic<size_t> Calls{0};
 
@@ -27,7 +28,7 @@ void stampCall() {
     }
 }
 
-TEST(TickThreadRate, AveragesTheStandardTimerRate) {
+TEST(TickThreadRate, KeepsTheStandardTimerRate) {
     platform::useClock(platform::ThreadClock);
     CallTimes.assign(110, {});  // about six seconds of calls
     Calls = 0;
@@ -38,18 +39,17 @@ TEST(TickThreadRate, AveragesTheStandardTimerRate) {
     platform::setTimerHandler(nullptr);
     platform::useClock(platform::VirtualClock);
 
-    const double n = static_cast<double>(CallTimes.size());
-    double sumI = 0, sumT = 0, sumII = 0, sumIT = 0;
-    for (size_t i = 0; i < CallTimes.size(); ++i) {
-        const double t = std::chrono::duration<double>(CallTimes[i] - CallTimes[0]).count();
-        sumI += double(i);
-        sumT += t;
-        sumII += double(i) * double(i);
-        sumIT += double(i) * t;
-    }
-    const double period = (n * sumIT - sumI * sumT) / (n * sumII - sumI * sumI);
-    const double rate = 1.0 / period;
-    EXPECT_NEAR(rate, platform::TimerRateHz, platform::TimerRateHz * 0.001) << "period " << period * 1e3 << " ms";
+    const double period = 1.0 / platform::TimerRateHz;
+    // How far call i came after its place on the standard schedule counted from the first call.
+    const auto behind = [&](size_t i) {
+        return std::chrono::duration<double>(CallTimes[i] - CallTimes[0]).count() - double(i) * period;
+    };
+    const size_t half = CallTimes.size() / 2;
+    double firstHalf = behind(0), secondHalf = behind(half);
+    for (size_t i = 0; i < half; ++i) firstHalf = std::min(firstHalf, behind(i));
+    for (size_t i = half; i < CallTimes.size(); ++i) secondHalf = std::min(secondHalf, behind(i));
+    // 5 ms over the three seconds between the halves is a rate within 0.17 %.
+    EXPECT_NEAR(secondHalf, firstHalf, 0.005) << "the earliest calls drift from the standard schedule";
 }
 
 // Held, the desktop clock gives no interrupts of its own and its time stands still; a wait takes
