@@ -72,6 +72,29 @@ TEST(FrameLog, OneWellFormedLinePerPresentedFrame) {
     }
 }
 
+// The hashes are made on several workers at once; the lines still come in the show's order,
+// each with its own frame's hash and the scene that was current when it was presented.
+TEST(FrameLog, LinesKeepTheShowsOrderPastTheQueuesLength) {
+    ScratchDir dir;
+    std::string error;
+    ASSERT_TRUE(openSinks(test::only(test::Sink::FrameLog, dir / "frames.log"), error)) << error;
+    auto dac = test::rampDac();
+    std::vector<std::string> expected;
+    std::string scene = "-";
+    for (uint32_t frame = 1; frame <= 150; ++frame) {
+        if (frame % 7 == 1) {
+            scene = "scene " + std::to_string(frame);
+            markScene(scene.c_str());
+        }
+        const std::vector<uint8_t> pixels = test::patternFrame(int(frame));
+        framePresented(pixels.data(), dac.data(), uint16_t(frame * 6), frame, frame);
+        expected.push_back(
+            frameLogLine(frame, uint16_t(frame * 6), fnv1a64(pixels.data(), pixels.size()), scene, frame));
+    }
+    ASSERT_TRUE(closeSinks(error)) << error;
+    EXPECT_EQ(test::fileLines(dir / "frames.log"), expected);
+}
+
 TEST(FrameLog, UnwritableLogIsOneLine) {
     ScratchDir dir;
     std::string error;
