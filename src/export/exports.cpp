@@ -3,6 +3,7 @@
 #include "export/exports.h"
 
 #include "export/contact_sheet.h"
+#include "export/frame_hash.h"
 #include "export/frame_log.h"
 #include "export/png_writer.h"
 #include "export/recorder.h"
@@ -20,11 +21,6 @@
 namespace zarno::exports {
 
 namespace {
-
-// A frame's hash takes about four times as long as the show takes to make the next frame, so
-// the frame log and the PNG frames are spread over a few workers; the other outputs keep one
-// busy at most.
-constexpr int MostWorkers = 6;
 
 struct Sinks {
     SinkOptions options;
@@ -126,9 +122,14 @@ void deliver(QueuedItem& item) {
     }
 }
 
+// The headless show makes a frame in about 12 us. A frame's hash takes about 15 us in AVX-512
+// and 60 us byte by byte, a PNG about 2 ms: two workers keep up with the first, six with the
+// others as far as the cores go. The other outputs keep one busy at most. One core is the show's.
 int workersFor(const SinkOptions& options) {
-    if (options.frameLog.empty() && options.framesDir.empty()) return 1;
-    return std::clamp(usableCores() - 1, 1, MostWorkers);
+    int wanted = 1;
+    if (!options.frameLog.empty()) wanted = fnv1a64VectorRuns() ? 2 : 6;
+    if (!options.framesDir.empty()) wanted = 6;
+    return std::clamp(usableCores() - 1, 1, wanted);
 }
 
 // The soundtrack of a video: every tick's samples join the frames in the queue.
@@ -189,7 +190,9 @@ bool openSinks(const SinkOptions& options, std::string& error) {
         return false;
     }
     if (!options.record.empty()) platform::setTickAudioSink(&Soundtrack);
-    Queue.start(workersFor(options), prepare, deliver);
+    if (!options.frameLog.empty() || !options.framesDir.empty() || !options.record.empty() ||
+        !options.contactSheet.empty())
+        Queue.start(workersFor(options), prepare, deliver);
     return true;
 }
 

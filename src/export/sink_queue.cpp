@@ -1,6 +1,8 @@
 #include "export/sink_queue.h"
 
 #include <algorithm>
+#include <chrono>
+#include <pthread.h>
 #include <sched.h>
 #include <system_error>
 
@@ -11,6 +13,15 @@ namespace {
 // Sleeping workers are woken once this many slots wait for them, or when the ring is full, so
 // that the show's thread seldom pays for a wake-up.
 constexpr uint64_t WakeBatch = 4;
+// How long a worker waits for the next slot awake before it sleeps: a few frames of the
+// headless show.
+constexpr auto AwakeFor = std::chrono::microseconds(50);
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 
 }  // namespace
 
@@ -46,16 +57,18 @@ QueuedItem& SinkQueue::claim() {
     if (next - done_.load() >= Slots) {
         std::unique_lock lock(mutex_);
         fillerWaits_ = true;
-        if (idle_ > 0) work_.notify_one();
+        if (sleeping_ > 0) work_.notify_all();
         space_.wait(lock, [this, next] { return next - done_.load() < Slots; });
         fillerWaits_ = false;
     }
     return slots_[next % Slots];
 }
 
-// A worker about to sleep counts itself idle before it looks for a slot, and the show's thread
-// publishes before it looks for idle workers, so one of the two always sees the other. The show's
-// thread wakes them only when every one sleeps; a worker that takes a slot wakes the next.
+// Waking a sleeping thread costs the waker a system call, which on a virtual machine is dear,
+// so the workers wait for the next slot awake for a while before they sleep, and the show's
+// thread wakes them only when all of them sleep and a few slots wait. A worker counts itself
+// sleeping before it looks once more, and the show's thread publishes before it looks for
+// sleepers, so one of the two always sees the other.
 void SinkQueue::publish() {
     if (threads_.empty()) {
         first_(slots_.front());
@@ -63,39 +76,71 @@ void SinkQueue::publish() {
         return;
     }
     const uint64_t filled = filled_.fetch_add(1) + 1;
-    const uint64_t waiting = filled - done_.load();
-    if (idle_.load() < static_cast<int>(threads_.size()) || (waiting < WakeBatch && waiting < Slots)) return;
+    if (sleeping_.load() < static_cast<int>(threads_.size())) return;
+    const uint64_t waiting = filled - taken_.load();
+    if (waiting < WakeBatch && filled - done_.load() < Slots) return;
     std::lock_guard lock(mutex_);
     work_.notify_one();
+}
+
+bool SinkQueue::take(uint64_t& mine) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point awakeUntil = Clock::now() + AwakeFor;
+    for (;;) {
+        if (dropping_) return false;
+        mine = taken_.load();
+        if (mine < filled_.load()) {
+            if (taken_.compare_exchange_weak(mine, mine + 1)) break;
+            continue;
+        }
+        if (ending_) return false;
+        if (Clock::now() < awakeUntil) {
+            for (int i = 0; i < 128; ++i) pause();
+            continue;
+        }
+        std::unique_lock lock(mutex_);
+        ++sleeping_;
+        work_.wait(lock, [this] { return dropping_ || ending_ || taken_.load() < filled_.load(); });
+        --sleeping_;
+        awakeUntil = Clock::now() + AwakeFor;
+    }
+    // More slots wait than this worker takes: a sleeping one helps.
+    if (mine + 1 < filled_.load() && sleeping_ > 0) {
+        std::lock_guard lock(mutex_);
+        work_.notify_one();
+    }
+    return true;
+}
+
+void SinkQueue::deliverReady() {
+    while (!delivering_.exchange(true)) {
+        for (uint64_t next = done_.load(); !dropping_ && ready_[next % Slots]; next = done_.load()) {
+            ready_[next % Slots] = false;
+            second_(slots_[next % Slots]);
+            done_.store(next + 1);
+            if (fillerWaits_) {
+                std::lock_guard lock(mutex_);
+                space_.notify_one();
+            }
+        }
+        delivering_ = false;
+        // A slot made ready while this worker delivered, by a worker that saw it delivering,
+        // is this worker's to deliver.
+        if (dropping_ || !ready_[done_.load() % Slots]) return;
+    }
 }
 
 // A worker that has taken a slot through the first stage leaves it ready; whichever worker
 // finds the next slot in order ready, while no other does, runs the second stage on it and on
 // every ready one after it, so that no worker waits for its turn.
 void SinkQueue::work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        ++idle_;
-        work_.wait(lock, [this] { return dropping_ || ending_ || taken_ < filled_.load(); });
-        --idle_;
-        if (dropping_ || taken_ == filled_.load()) return;
-        const uint64_t mine = taken_++;
-        if (taken_ < filled_.load() && idle_ > 0) work_.notify_one();
-        lock.unlock();
+#ifdef __linux__
+    pthread_setname_np(pthread_self(), "zarno2 sinks");
+#endif
+    for (uint64_t mine = 0; take(mine);) {
         first_(slots_[mine % Slots]);
-        lock.lock();
         ready_[mine % Slots] = true;
-        if (delivering_) continue;
-        delivering_ = true;
-        for (uint64_t next = done_.load(); !dropping_ && ready_[next % Slots]; next = done_.load()) {
-            ready_[next % Slots] = false;
-            lock.unlock();
-            second_(slots_[next % Slots]);
-            lock.lock();
-            done_.store(next + 1);
-            if (fillerWaits_) space_.notify_one();
-        }
-        delivering_ = false;
+        deliverReady();
     }
 }
 
@@ -103,7 +148,7 @@ void SinkQueue::finish() { end(ending_); }
 
 void SinkQueue::drop() { end(dropping_); }
 
-void SinkQueue::end(bool& flag) {
+void SinkQueue::end(std::atomic<bool>& flag) {
     {
         std::lock_guard lock(mutex_);
         flag = true;
@@ -112,10 +157,9 @@ void SinkQueue::end(bool& flag) {
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
     slots_.clear();
-    filled_ = done_ = 0;
-    taken_ = 0;
-    idle_ = 0;
-    ready_.fill(false);
+    filled_ = taken_ = done_ = 0;
+    sleeping_ = 0;
+    for (std::atomic<bool>& ready : ready_) ready = false;
     fillerWaits_ = delivering_ = ending_ = dropping_ = false;
     started_ = false;
 }

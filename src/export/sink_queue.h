@@ -23,7 +23,7 @@ struct QueuedItem {
     enum class Kind : uint8_t { Frame, Scene, Sound };
     Kind kind = Kind::Frame;
     // A frame: the 320x200 indices and the DAC as presented.
-    std::array<uint8_t, 64000> pixels{};
+    alignas(64) std::array<uint8_t, 64000> pixels{};
     std::array<uint8_t, 768> dac{};
     uint16_t tickCount = 0;
     uint32_t frame = 0;
@@ -42,7 +42,7 @@ struct QueuedItem {
 class SinkQueue {
 public:
     using Stage = void (*)(QueuedItem&);
-    static constexpr size_t Slots = 32;
+    static constexpr size_t Slots = 16;
 
     SinkQueue() = default;
     ~SinkQueue() { drop(); }
@@ -66,8 +66,13 @@ public:
 
 private:
     void work();
+    // The next slot for this worker's first stage; false when the workers are to end.
+    bool take(uint64_t& mine);
+    // Runs the second stage on every slot that is next in order and ready, unless another
+    // worker is doing so.
+    void deliverReady();
     // Sets flag (ending_ or dropping_), wakes every worker and joins them.
-    void end(bool& flag);
+    void end(std::atomic<bool>& flag);
 
     std::vector<QueuedItem> slots_;
     std::vector<std::thread> threads_;
@@ -75,21 +80,20 @@ private:
     Stage second_ = nullptr;
     bool started_ = false;
 
-    // The show's thread fills and publishes without the lock while a slot is free; the lock is
-    // for the workers and for every wait.
-    // Each on a cache line of its own, so that the workers' lock does not slow the show's thread.
+    // Slots move without a lock; the lock is only for sleeping and waking. Each counter is on a
+    // cache line of its own, so that what the workers write does not slow the show's thread.
     alignas(64) std::atomic<uint64_t> filled_ = 0;  // slots published
+    alignas(64) std::atomic<uint64_t> taken_ = 0;   // slots a worker has taken
     alignas(64) std::atomic<uint64_t> done_ = 0;    // slots through the second stage
-    alignas(64) std::atomic<int> idle_ = 0;         // workers waiting for a slot
+    alignas(64) std::atomic<int> sleeping_ = 0;     // workers waiting on work_
+    std::atomic<bool> fillerWaits_ = false;         // the show's thread waits on space_
+    std::atomic<bool> delivering_ = false;          // a worker runs the second stage
+    std::atomic<bool> ending_ = false;              // finish: no more slots come
+    std::atomic<bool> dropping_ = false;            // drop: leave at once
+    std::array<std::atomic<bool>, Slots> ready_{};  // through the first stage, waiting for the second
     alignas(64) std::mutex mutex_;
-    std::condition_variable work_;     // a slot to take, or the end
-    std::condition_variable space_;    // a slot is free again
-    uint64_t taken_ = 0;               // slots a worker has taken
-    std::array<bool, Slots> ready_{};  // through the first stage, waiting for the second
-    bool delivering_ = false;          // a worker runs the second stage
-    bool fillerWaits_ = false;         // the show's thread waits for space_
-    bool ending_ = false;              // finish: no more slots come
-    bool dropping_ = false;            // drop: leave at once
+    std::condition_variable work_;   // a slot to take, or the end
+    std::condition_variable space_;  // a slot is free again
 };
 
 }  // namespace zarno::exports
