@@ -27,7 +27,7 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:" $$missing; \
-	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $(APT_FLAGS) $$missing; \
 	  else \
 	    echo "Missing packages. Install them with:"; \
 	    echo "  sudo apt-get update && sudo apt-get install -y" $$missing; \
@@ -37,7 +37,7 @@ deps:
 
 # Emscripten and Chromium, and Debian's sources (for libxmp), whose deb-src entry is added here.
 web-deps:
-	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)"
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)" APT_FLAGS=--no-install-recommends
 	@if ! apt-cache showsrc libxmp 2>/dev/null | grep -q '^Package:'; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    bash web/add-deb-src.sh && apt-get update; \

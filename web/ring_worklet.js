@@ -35,7 +35,7 @@ class ZarnoRing extends AudioWorkletProcessor {
     this.written += left.length;
     // A ring overrun (the page was stalled and caught up) drops the oldest sound, not the newest.
     if (this.written - this.read > this.capacity - 2) {
-      const excess = this.written - this.read - (this.capacity - 2);
+      const excess = Math.ceil(this.written - this.read - (this.capacity - 2));
       this.read += excess;
       this.dropped += excess;
       this.port.postMessage({ dropped: this.dropped, at: currentTime });

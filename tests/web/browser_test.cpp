@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "support/png_read.h"
 #include "support/process.h"
+#include "support/scratch_dir.h"
 
 namespace zarno {
 namespace {
@@ -19,51 +20,78 @@ namespace {
 const std::string Program = ZARNO_BUILD_DIR "/zarno2";
 const std::string Page = ZARNO_WEB_BUILD_DIR "/zarno2.html";
 
-// A new empty directory, removed with everything in it when the object goes.
-struct Scratch {
-    std::filesystem::path path;
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zarno2-web-test-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using Scratch = test::ScratchDirectory;
+using test::textLines;
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
-// What the page showed: its message line and its frame log.
+// What the page showed: its message line, its frame log, and the value asked for in report.
 struct PageResult {
     int exitCode = -1;
     std::string message;
     std::vector<std::string> log;
+    std::string reported;
     std::string err;
 };
 
-// Headless Chromium on the single-file page with the query, driven through the DevTools
-// protocol until the frame log shows the line until; profile and temporary files stay inside
-// scratch. With a screenshot path, the page is photographed then.
-PageResult openPage(const Scratch& scratch, const std::string& query, const std::string& until,
-                    const std::string& screenshot = "", const std::string& size = "1280x960",
-                    const std::string& pick = "", const std::string& answer = "") {
-    std::vector<std::string> args = {"/usr/bin/env", "TMPDIR=" + scratch.path.string(), "timeout", "300",
-                                     ZARNO_NODE, ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
-                                     "--chromium=" ZARNO_CHROMIUM, "--profile=" + scratch / "profile",
-                                     "--url=file://" + Page + query, "--size=" + size, "--until=" + until,
+// How to open the page and what to do there (see tests/web/drive_page.mjs).
+struct PageVisit {
+    explicit PageVisit(std::string pageQuery) : query(std::move(pageQuery)) {}
+    PageVisit& waitingFor(std::string line) { return set(until, std::move(line)); }
+    PageVisit& taking(std::string keysAndWaits) { return set(steps, std::move(keysAndWaits)); }
+    PageVisit& picking(std::string file) { return set(pick, std::move(file)); }
+    PageVisit& photographedTo(std::string file, std::string windowSize) {
+        size = std::move(windowSize);
+        return set(screenshot, std::move(file));
+    }
+    PageVisit& reporting(std::string expression) { return set(report, std::move(expression)); }
+    PageVisit& before(std::string script) { return set(beforeScript, std::move(script)); }
+    PageVisit& withFlag(std::string flag) {
+        flags.push_back(std::move(flag));
+        return *this;
+    }
+    PageVisit& set(std::string& field, std::string value) {
+        field = std::move(value);
+        return *this;
+    }
+    std::string query;
+    std::string until = "done";  // the frame log's line that ends the visit
+    std::string steps;           // keys, clicks and waits after the first picture
+    std::string pick;            // a file to pick with the page's button after that line
+    std::string screenshot;      // where to keep a screenshot taken at the end
+    std::string size = "1280x960";
+    std::string report;        // an expression whose value the page reports at the end
+    std::string beforeScript;  // a script run in the page before the page's own
+    std::vector<std::string> flags;
+};
+
+// Headless Chromium on the single-file page, driven through the DevTools protocol; profile and
+// temporary files stay inside scratch.
+PageResult openPage(const Scratch& scratch, const PageVisit& visit) {
+    std::vector<std::string> args = {"/usr/bin/env",
+                                     "TMPDIR=" + scratch.path.string(),
+                                     "timeout",
+                                     "300",
+                                     ZARNO_NODE,
+                                     ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
+                                     "--chromium=" ZARNO_CHROMIUM,
+                                     "--profile=" + scratch / "profile",
+                                     "--url=file://" + Page + visit.query,
+                                     "--size=" + visit.size,
+                                     "--until=" + visit.until,
                                      "--wait=60000"};
-    if (!screenshot.empty()) args.push_back("--screenshot=" + screenshot);
-    if (!pick.empty()) args.push_back("--pick=" + pick);
-    if (!answer.empty()) args.push_back("--answer=" + answer);
+    const std::pair<const char*, const std::string*> optional[] = {{"--steps=", &visit.steps},
+                                                                   {"--pick=", &visit.pick},
+                                                                   {"--screenshot=", &visit.screenshot},
+                                                                   {"--report=", &visit.report},
+                                                                   {"--before=", &visit.beforeScript}};
+    for (const auto& [name, value] : optional)
+        if (!value->empty()) args.push_back(name + *value);
+    for (const std::string& flag : visit.flags) args.push_back("--flag=" + flag);
     const auto r = test::runProcess(args);
-    PageResult page{r.exitCode, "", lines(r.out), r.err};
+    PageResult page{r.exitCode, "", textLines(r.out), "", r.err};
+    if (!visit.report.empty() && !page.log.empty()) {
+        page.reported = page.log.back();
+        page.log.pop_back();
+    }
     if (!page.log.empty()) {
         page.message = page.log.front();
         page.log.erase(page.log.begin());
@@ -80,8 +108,8 @@ struct DesktopShow {
         const auto r = test::runProcess({Program, "--headless", "--sound", "gus", "--audio-hash", "--frame-log",
                                          scratch / "show.log", "--frames", scratch / "frames"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        log = lines(test::readFile(scratch / "show.log"));
-        audioLine = lines(r.out).empty() ? "" : lines(r.out).back();
+        log = textLines(test::readFile(scratch / "show.log"));
+        audioLine = textLines(r.out).empty() ? "" : textLines(r.out).back();
     }
 };
 
@@ -91,9 +119,6 @@ protected:
     static void TearDownTestSuite() {
         delete Desktop;
         Desktop = nullptr;
-        // runProcess keeps the children's input and output in a folder of this process.
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(test::tempPath("-")).parent_path(), ignored);
     }
     static inline DesktopShow* Desktop = nullptr;
 };
@@ -101,7 +126,7 @@ protected:
 TEST_F(BrowserShow, FramesAndAudioOnTheVirtualClockAreTheDesktops) {
     ASSERT_EQ(Desktop->log.size(), 2291u);
     Scratch scratch;
-    const auto r = openPage(scratch, "?clock=virtual&log=1&sound=gus", "done");
+    const auto r = openPage(scratch, PageVisit("?clock=virtual&log=1&sound=gus"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
     const auto& page = r.log;
@@ -111,8 +136,10 @@ TEST_F(BrowserShow, FramesAndAudioOnTheVirtualClockAreTheDesktops) {
     ASSERT_EQ(page.size(), Desktop->log.size() + 2);
     size_t equal = 0;
     for (size_t i = 0; i < Desktop->log.size(); ++i) {
-        if (page[i] == Desktop->log[i]) ++equal;
-        else ADD_FAILURE() << "frame " << i + 1 << ": page " << page[i] << ", desktop " << Desktop->log[i];
+        if (page[i] == Desktop->log[i])
+            ++equal;
+        else
+            ADD_FAILURE() << "frame " << i + 1 << ": page " << page[i] << ", desktop " << Desktop->log[i];
         if (::testing::Test::HasFailure() && equal + 10 < i) break;
     }
     EXPECT_EQ(equal, Desktop->log.size()) << "frames equal";
@@ -126,9 +153,9 @@ TEST_F(BrowserShow, CanvasAtAFrameIsTheDesktopsPngOfIt) {
     constexpr int Frame = 705, Width = 1600, Height = 900;
     Scratch scratch;
     const std::string shot = scratch / "shot.png";
-    const auto r = openPage(scratch, "?clock=virtual&sound=none&frame=" + std::to_string(Frame),
-                            "held " + std::to_string(Frame), shot,
-                            std::to_string(Width) + "x" + std::to_string(Height));
+    const auto r = openPage(scratch, PageVisit("?clock=virtual&sound=none&frame=" + std::to_string(Frame))
+                                         .waitingFor("held " + std::to_string(Frame))
+                                         .photographedTo(shot, std::to_string(Width) + "x" + std::to_string(Height)));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.message, "");
     const test::ReadPng page = test::readPng(shot);
@@ -163,15 +190,51 @@ TEST_F(BrowserShow, CanvasAtAFrameIsTheDesktopsPngOfIt) {
 // frame with its sound on, paced by the page's time.
 TEST_F(BrowserShow, PageClockCarriesTheShowWithSound) {
     Scratch scratch;
-    const auto r = openPage(scratch, "?sound=gus&frame=40", "held 40");
+    const auto r = openPage(scratch, PageVisit("?sound=gus&frame=40").waitingFor("held 40"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(r.log, std::vector<std::string>{"held 40"});
 }
 
+// Esc ends the show through the normal shutdown: the quit unwinds the suspended waits as on the
+// desktop, and the frame log of the frames so far is written whole.
+TEST_F(BrowserShow, EscEndsTheShowThroughTheNormalShutdown) {
+    Scratch scratch;
+    const auto r = openPage(scratch, PageVisit("?log=1&sound=none").taking("key:Escape"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    ASSERT_GE(r.log.size(), 2u);
+    EXPECT_LT(r.log.size(), 2291u + 1) << "the show ended early";
+    EXPECT_EQ(r.log.front().rfind("1 ", 0), 0u) << r.log.front();
+    EXPECT_EQ(r.log.back(), "done");
+}
+
+// A hidden tab stops the show, picture and music together, and the shown tab goes on where it
+// was: no tick is made up for the time hidden, so no frame jumps ahead and no sound is dropped.
+TEST_F(BrowserShow, HiddenTabPausesPictureAndMusic) {
+    Scratch scratch;
+    const auto r = openPage(scratch, PageVisit("?log=1&sound=gus")
+                                         .taking("frame,wait:500,hide:2000,wait:500,key:Escape")
+                                         .reporting("performance.getEntriesByName('zarno2-end')[0].detail")
+                                         .withFlag("--autoplay-policy=no-user-gesture-required"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    ASSERT_GE(r.log.size(), 10u);
+    int largestStep = 0;
+    for (size_t i = 1; i + 1 < r.log.size(); ++i) {
+        int before = 0, after = 0;
+        std::sscanf(r.log[i - 1].c_str(), "%*d %d", &before);
+        std::sscanf(r.log[i].c_str(), "%*d %d", &after);
+        largestStep = std::max(largestStep, after - before);
+    }
+    // Two seconds hidden are 36 ticks; a busy machine may make a frame miss one.
+    EXPECT_LE(largestStep, 2 * 6) << "ticks between two frames";
+    EXPECT_NE(r.reported.find("\"dropped\":0,"), std::string::npos) << r.reported;
+}
+
 TEST_F(BrowserShow, BadAddressGetsOneClearLineAndNoShow) {
     Scratch scratch;
-    const auto r = openPage(scratch, "?clock=fast&log=1", "done");
+    const auto r = openPage(scratch, PageVisit("?clock=fast&log=1"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "clock takes real or virtual, not \"fast\"");
     EXPECT_EQ(r.log, std::vector<std::string>{"done"}) << "no show, only the end";
@@ -183,7 +246,7 @@ class AnsweredQuestion : public BrowserShow, public ::testing::WithParamInterfac
 
 TEST_P(AnsweredQuestion, StartsTheSilentShow) {
     Scratch scratch;
-    const auto r = openPage(scratch, "?clock=virtual&log=1", "done", "", "1280x960", "", GetParam());
+    const auto r = openPage(scratch, PageVisit("?clock=virtual&log=1").taking(GetParam()));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
     ASSERT_EQ(r.log.size(), 2291u + 1);
@@ -191,8 +254,44 @@ TEST_P(AnsweredQuestion, StartsTheSilentShow) {
     EXPECT_EQ(r.log[2290], Desktop->log[2290]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, AnsweredQuestion, ::testing::Values("key:2", "click:16,6"),
+INSTANTIATE_TEST_SUITE_P(Ways, AnsweredQuestion, ::testing::Values("key:2", "click:16.6"),
                          [](const auto& info) { return std::string(info.index == 0 ? "Key" : "Click"); });
+
+// Full screen by F, by a double-click on the picture or by the button; where the browser has no
+// Fullscreen API, the page fills the window instead. Each way switches it on, and again off.
+struct FullScreenCase {
+    const char* name;
+    const char* way;  // a step of the page's driver
+    bool withoutApi;
+};
+
+class FullScreen : public BrowserShow, public ::testing::WithParamInterface<FullScreenCase> {};
+
+TEST_P(FullScreen, SwitchesOnAndOff) {
+    const FullScreenCase& c = GetParam();
+    Scratch scratch;
+    PageVisit visit("?clock=virtual&sound=none&frame=100");
+    visit.waitingFor("held 100")
+        .taking(std::string(c.way) + ",wait:300")
+        .reporting(
+            "[document.fullscreenElement ? document.fullscreenElement.id : '', "
+            "document.body.classList.contains('filled')]");
+    if (c.withoutApi)
+        visit.before("delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen;");
+    const auto on = openPage(scratch, visit);
+    ASSERT_EQ(on.exitCode, 0) << on.err;
+    EXPECT_EQ(on.reported, c.withoutApi ? "[\"\",true]" : "[\"stage\",false]");
+    const auto off = openPage(scratch, visit.taking(std::string(c.way) + ",wait:300," + c.way + ",wait:300"));
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_EQ(off.reported, "[\"\",false]");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FullScreen,
+                         ::testing::Values(FullScreenCase{"Key", "key:f", false},
+                                           FullScreenCase{"DoubleClick", "double:40.12", false},
+                                           FullScreenCase{"Button", "press:fullscreen", false},
+                                           FullScreenCase{"KeyWithoutTheApi", "key:f", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A file picked on the page plays the show anew with it: a pack that does not fit gets the line
 // that --pack gives on the desktop and plays nothing; the pack that fits plays the same show.
@@ -206,21 +305,22 @@ TEST_F(BrowserShow, PickedPackIsCheckedAsOnTheDesktopThenPlayed) {
     std::fclose(file);
     const auto desktop = test::runProcess({Program, "--headless", "--sound", "none", "--pack", zeros});
     ASSERT_EQ(desktop.exitCode, 2);
-    const std::string line = lines(desktop.err).front();
+    const std::string line = textLines(desktop.err).front();
     const std::string because = line.substr(line.find(" is not a usable pack: "));
 
-    const auto bad = openPage(scratch, "?clock=virtual&sound=none&log=1", "done", "", "1280x960", zeros);
+    const auto bad = openPage(scratch, PageVisit("?clock=virtual&sound=none&log=1").picking(zeros));
     ASSERT_EQ(bad.exitCode, 0) << bad.err;
     EXPECT_EQ(bad.message, "zeros.pak" + because);
     ASSERT_EQ(bad.log.size(), 2291u + 2) << "the first show, then nothing of the second";
     EXPECT_EQ(bad.log.back(), "done");
 
-    const auto good = openPage(scratch, "?clock=virtual&sound=none&log=1", "done", "", "1280x960",
-                               ZARNO_BUILD_DIR "/zarno2.pak");
+    const auto good =
+        openPage(scratch, PageVisit("?clock=virtual&sound=none&log=1").picking(ZARNO_BUILD_DIR "/zarno2.pak"));
     ASSERT_EQ(good.exitCode, 0) << good.err;
     EXPECT_EQ(good.message, "");
     ASSERT_EQ(good.log.size(), 2 * (2291u + 1));
-    EXPECT_TRUE(std::equal(good.log.begin(), good.log.begin() + 2292, good.log.begin() + 2292)) << "the same show twice";
+    EXPECT_TRUE(std::equal(good.log.begin(), good.log.begin() + 2292, good.log.begin() + 2292))
+        << "the same show twice";
 }
 
 }  // namespace

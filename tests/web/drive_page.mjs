@@ -2,13 +2,17 @@
 // page's frame log shows a line, and reports what the page shows:
 //   node drive_page.mjs --chromium=PATH --profile=DIR --url=URL --until=LINE
 //                       [--size=WIDTHxHEIGHT] [--screenshot=FILE.png] [--report=EXPRESSION]
-//                       [--wait=MILLISECONDS] [--pick=FILE] [--answer=key:K|click:COLUMN,ROW]
-//                       [--flag=CHROMIUM_FLAG]...
+//                       [--wait=MILLISECONDS] [--pick=FILE] [--steps=STEP,STEP...]
+//                       [--before=SCRIPT] [--flag=CHROMIUM_FLAG]...
 // LINE is a line of the frame log to wait for ("done", "held 705"); a message in the page ends
 // the wait too, and so does the end of the wait's time (four minutes unless given). With --pick,
 // the file is then picked with the page's file button, and the wait goes on until the frame log
-// shows the line once more, or a message. With --answer, once the page shows its first picture
-// (the text screen), the key K is typed, or the text screen's cell is clicked in its middle. Prints the page's message on the first line, then the frame log, then (with
+// shows the line once more, or a message. With --steps, once the page shows its first picture
+// (the text screen), the steps are taken in turn: key:K types the key K, click:COLUMN.ROW clicks
+// the middle of that cell of the text screen (double:COLUMN.ROW double-clicks it), press:ID
+// clicks the element with that id, frame waits for the show's first frame, wait:MS waits,
+// hide:MS puts another tab in front of the page for that long. --before runs a script in the
+// page before the page's own. Prints the page's message on the first line, then the frame log, then (with
 // --report) the value of the expression in the page as JSON on a last line.
 import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -31,6 +35,7 @@ const browser = spawn(chromiumPath, [...flags, 'about:blank'], { stdio: ['ignore
 const toBrowser = browser.stdio[3], fromBrowser = browser.stdio[4];
 
 let nextId = 1;
+let pageTarget = null;
 const waiting = new Map();
 let received = '';
 fromBrowser.on('data', (chunk) => {
@@ -51,31 +56,56 @@ function send(method, params = {}, sessionId) {
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function answer(sessionId, what) {
+async function clickAt(sessionId, x, y, times) {
+  for (let count = 1; count <= times; count++)
+    for (const type of ['mousePressed', 'mouseReleased'])
+      await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: count }, sessionId);
+}
+
+async function takeSteps(sessionId, steps) {
   const evaluate = async (expression) =>
     (await send('Runtime.evaluate', { expression, returnByValue: true }, sessionId)).result.value;
-  for (let i = 0; i < 200 && !(await evaluate("performance.getEntriesByName('zarno2-first-picture').length")); i++)
-    await sleep(25);
+  const waitForMark = async (name) => {
+    for (let i = 0; i < 400 && !(await evaluate(`performance.getEntriesByName('${name}').length`)); i++) await sleep(25);
+  };
+  await waitForMark('zarno2-first-picture');
   await sleep(300);  // the start-up lines and the question come at once after the first picture
-  const [kind, value] = what.split(':');
-  if (kind === 'key') {
-    for (const type of ['keyDown', 'keyUp'])
-      await send('Input.dispatchKeyEvent', { type, key: value, text: type === 'keyDown' ? value : undefined }, sessionId);
-    return;
+  for (const step of steps) {
+    const [kind, value] = step.split(':');
+    if (kind === 'key') {
+      for (const type of ['keyDown', 'keyUp'])
+        await send('Input.dispatchKeyEvent', { type, key: value, text: type === 'keyDown' && value.length === 1 ? value : undefined }, sessionId);
+    } else if (kind === 'click' || kind === 'double') {
+      const [column, row] = value.split('.').map(Number);
+      const box = JSON.parse(await evaluate("JSON.stringify(document.getElementById('screen').getBoundingClientRect())"));
+      const x = box.left + (column + 0.5) * box.width / 80, y = box.top + (row + 0.5) * box.height / 25;
+      await clickAt(sessionId, x, y, kind === 'double' ? 2 : 1);
+    } else if (kind === 'press') {
+      const box = JSON.parse(await evaluate(`JSON.stringify(document.getElementById('${value}').getBoundingClientRect())`));
+      await clickAt(sessionId, box.left + box.width / 2, box.top + box.height / 2, 1);
+    } else if (kind === 'frame') {
+      await waitForMark('zarno2-first-frame');
+    } else if (kind === 'wait') {
+      await sleep(Number(value));
+    } else if (kind === 'hide') {
+      const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
+      await sleep(Number(value));
+      await send('Target.closeTarget', { targetId });
+      await send('Target.activateTarget', { targetId: pageTarget });
+    } else {
+      throw new Error(`drive_page: no step ${step}`);
+    }
   }
-  const [column, row] = value.split(',').map(Number);
-  const box = JSON.parse(await evaluate("JSON.stringify(document.getElementById('screen').getBoundingClientRect())"));
-  const x = box.left + (column + 0.5) * box.width / 80, y = box.top + (row + 0.5) * box.height / 25;
-  for (const type of ['mousePressed', 'mouseReleased'])
-    await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 }, sessionId);
 }
 
 async function main() {
   const { targetInfos } = await send('Target.getTargets');
   const target = targetInfos.find((t) => t.type === 'page');
+  pageTarget = target.targetId;
   const { sessionId } = await send('Target.attachToTarget', { targetId: target.targetId, flatten: true });
   await send('Page.enable', {}, sessionId);
   await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false }, sessionId);
+  if (options.before) await send('Page.addScriptToEvaluateOnNewDocument', { source: options.before }, sessionId);
   await send('Page.navigate', { url }, sessionId);
   const probe = `JSON.stringify([(document.getElementById('message') || {}).textContent || '',
                                  (document.getElementById('framelog') || {}).textContent || ''])`;
@@ -89,7 +119,7 @@ async function main() {
       await sleep(50);
     }
   };
-  if (options.answer) await answer(sessionId, options.answer);
+  if (options.steps) await takeSteps(sessionId, options.steps.split(','));
   await waitFor(1);
   if (options.pick) {
     await send('DOM.enable', {}, sessionId);

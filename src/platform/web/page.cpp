@@ -10,15 +10,11 @@ EM_JS(double, zarno_now_ms, (), { return Module.page.nowMs(); });
 EM_JS(int, zarno_take_key, (), { return Module.page.takeKey(); });
 EM_JS(int, zarno_take_click, (), { return Module.page.takeClick(); });
 EM_JS(int, zarno_quit_asked, (), { return Module.page.quitAsked() ? 1 : 0; });
-EM_JS(void, zarno_show_picture, (const uint8_t* rgba, int width, int height), {
-    Module.page.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
-EM_JS(void, zarno_play_audio, (const int16_t* samples, int count, int channels, int rate), {
-    Module.page.playAudio(HEAP16.subarray(samples >> 1, (samples >> 1) + count), channels, rate);
-});
-EM_JS(void, zarno_log_line, (const char* text, int length), {
-    Module.page.logLine(UTF8ToString(text, length));
-});
+EM_JS(void, zarno_show_picture, (const uint8_t* rgba, int width, int height),
+      { Module.page.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, zarno_play_audio, (const int16_t* samples, int count, int channels, int rate),
+      { Module.page.playAudio(HEAP16.subarray(samples >> 1, (samples >> 1) + count), channels, rate); });
+EM_JS(void, zarno_log_line, (const char* text, int length), { Module.page.logLine(UTF8ToString(text, length)); });
 
 namespace zarno::platform::web {
 

@@ -1,8 +1,8 @@
+#include "platform/web/page_clock.h"
 #include "platform/platform.h"
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "platform/web/page.h"
-#include "platform/web/page_clock.h"
 #include "platform/web/web_platform.h"
 
 namespace zarno::platform::web {
