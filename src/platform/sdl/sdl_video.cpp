@@ -53,10 +53,16 @@ int64_t steadyNow() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch()).count();
 }
 
+// The last stretch is spun without giving the processor away: on a busy machine a yield can
+// cost a whole time slice.
 struct SteadyClock {
     int64_t now() const { return steadyNow(); }
     void sleepFor(int64_t ns) const { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
-    void relax() const { std::this_thread::yield(); }
+    void relax() const {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
 };
 
 void destroyCrtTexture() {
