@@ -1,6 +1,6 @@
 # make run: build, then play the show.   make test: build, then run every test.
 # make package: the Debian package zarno2_<version>_<arch>.deb, built as Debian builds.
-# make web: the show as a web page in build-web/ (make web-deps installs what it needs).
+# make web: the show as a web page in build-web/ (with what it needs: make web-deps).
 # All install what is missing from Debian's packages when run as root.
 
 BUILD      ?= build
@@ -69,8 +69,7 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 # The page needs the native build's pack, module and font, and its libraries compiled for the browser.
-web: build
-	@command -v emcc >/dev/null || { echo "emcc is missing: run make web-deps"; exit 1; }
+web: build web-deps
 	bash web/build-libraries.sh $(abspath $(WEB_BUILD))/libraries
 	$(EMCC_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DZARNO_NATIVE_BUILD=$(abspath $(BUILD))
 	$(EMCC_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
