@@ -11,7 +11,7 @@ namespace zarno::platform {
 
 namespace {
 
-// The base directory spec accepts only absolute paths; anything else counts as unset.
+// XDG base directories are absolute paths only; anything else counts as unset.
 std::string absoluteVariable(const char* name) {
     const char* value = std::getenv(name);
     return value && value[0] == '/' ? value : "";
