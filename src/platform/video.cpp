@@ -48,4 +48,8 @@ bool shownPicture(std::vector<uint8_t>& rgb, int& width, int& height) {
     return Video->shownPicture && Video->shownPicture(rgb, width, height);
 }
 
+void switchWindow(WindowSwitch what) {
+    if (Video->switchWindow) Video->switchWindow(what);
+}
+
 }  // namespace zarno::platform

@@ -28,8 +28,12 @@ void setWindowTitle(const std::string& title);
 // green, blue) a pixel; false when no window shows one.
 bool shownPicture(std::vector<uint8_t>& rgb, int& width, int& height);
 
+// The window's own switches, made when the viewer takes their keys.
+enum class WindowSwitch { CrtLook, FullScreen };
+void switchWindow(WindowSwitch what);
+
 // A screen implementation: what the calls above do beyond the mode flag and the DAC. The last
-// two may be left out (nullptr) by a screen without a window.
+// three may be left out (nullptr) by a screen without a window.
 struct VideoService {
     bool (*open)(std::string& reason);  // entering graphics mode; an open screen stays open
     void (*close)();
@@ -39,6 +43,7 @@ struct VideoService {
     bool (*windowOpen)();
     void (*setTitle)(const std::string& title);
     bool (*shownPicture)(std::vector<uint8_t>& rgb, int& width, int& height);
+    void (*switchWindow)(WindowSwitch what);
 };
 
 // The screen from now on. The one before is left as it is (setTextMode closes a screen).
