@@ -330,9 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WayOut, FramesOnAFullDiskAreEachWholeOrNotThere) {
     test::ScratchDirectory dir;
     test::Launch run;
-    run.args = {Program, "--headless", "--sound", "none", "--frames", dir / "frames"};
+    run.args = {Program, "--headless", "--sound", "none", "--frames", dir / "frames", "--end", "40"};
     run.setEnv = {{"TMPDIR", dir.path.string()}};
-    run.fileSizeLimit = 6000;
+    // The first frame (about 20 KB) fits; those after it (33 KB and more) do not.
+    run.fileSizeLimit = 26000;
     const test::Outcome r = test::launch(run);
     ASSERT_FALSE(r.hung);
     EXPECT_EQ(r.exitCode, 1) << r.err;
