@@ -13,7 +13,8 @@ PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgte
               dpkg-dev file lintian desktop-file-utils appstream man-db groff-base \
               xvfb xauth xdotool
 WEB_PACKAGES := emscripten chromium dpkg-dev
-# Optimised emcc calls need node-acorn; node must not offer fetch to emcc's generated code.
+# Optimised emcc calls need node-acorn; node must not offer fetch to emcc's generated code
+# (tests/web/build_page.cmake, which brings the page up to date before the browser tests, too).
 EMCC_ENV   := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
 # The browser test runs with `make test` wherever emcc and chromium are installed.
 HAVE_WEB   := $(if $(and $(shell command -v emcc),$(shell command -v chromium)),yes)
