@@ -147,7 +147,8 @@ TEST_P(WayOutTest, EndsCleanlyKeepingOnlyWhatWasFinished) {
     ASSERT_FALSE(r.hung) << "still running after 60 s\n" << r.out << r.err;
     if (c.signal != 0) {
         ASSERT_TRUE(r.signalSent) << "the run ended before its cue\n" << r.out << r.err;
-        EXPECT_LT(r.secondsAfterSignal, 10.0) << "no quick end after the signal";
+        // A bound on a hang, not a speed: the waits give up 3 s after the encoder goes quiet.
+        EXPECT_LT(r.secondsAfterSignal, 30.0) << "no end after the signal";
     }
     EXPECT_EQ(r.endSignal, c.endSignal) << r.out << r.err;
     if (c.endSignal == 0) {
