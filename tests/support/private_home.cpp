@@ -17,12 +17,9 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "zarno2-home-XXXXXX").string();
         if (!mkdtemp(pattern.data())) FAIL() << "cannot make a home directory in the temp directory";
         directory = pattern;
-        const std::pair<const char*, const char*> places[] = {{"HOME", "home"},
-                                                              {"XDG_CONFIG_HOME", "config"},
-                                                              {"XDG_CACHE_HOME", "cache"},
-                                                              {"XDG_DATA_HOME", "data"},
-                                                              {"XDG_STATE_HOME", "state"},
-                                                              {"XDG_RUNTIME_DIR", "runtime"}};
+        const std::pair<const char*, const char*> places[] = {
+            {"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_CACHE_HOME", "cache"},
+            {"XDG_DATA_HOME", "data"}, {"XDG_STATE_HOME", "state"},   {"XDG_RUNTIME_DIR", "runtime"}};
         for (const auto& [variable, name] : places) {
             const std::string place = directory + "/" + name;
             std::error_code error;
