@@ -150,13 +150,6 @@ std::string showTimeText(int64_t micros) {
     return text;
 }
 
-std::string sceneOfFrame(const ShowMap& map, uint32_t frame) {
-    std::string scene;
-    for (const SceneStart& s : map.scenes)
-        if (s.frame <= frame) scene = s.name;
-    return scene;
-}
-
 uint32_t nextSceneStart(const ShowMap& map, uint32_t frame) {
     for (const SceneStart& s : map.scenes)
         if (s.frame > frame) return s.frame;

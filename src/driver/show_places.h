@@ -48,10 +48,9 @@ uint32_t frameAtTime(int64_t micros);
 // "M:SS.s".
 std::string showTimeText(int64_t micros);
 
-// The scene a frame belongs to ("" before the first), and the first frames of the scenes after
-// and before it; a frame inside a scene goes back to that scene's start, its first frame to the
-// scene before. In the last scene there is no next: the frame itself.
-std::string sceneOfFrame(const ShowMap& map, uint32_t frame);
+// The first frames of the scenes after and before a frame; a frame inside a scene goes back to
+// that scene's start, its first frame to the scene before. In the last scene there is no next:
+// the frame itself.
 uint32_t nextSceneStart(const ShowMap& map, uint32_t frame);
 uint32_t previousSceneStart(const ShowMap& map, uint32_t frame);
 
