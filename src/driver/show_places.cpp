@@ -101,6 +101,13 @@ bool parsePlace(std::string_view text, Place& place, std::string& why) {
     return false;
 }
 
+bool placeWithin(const Place& place, uint32_t frames, std::string& why) {
+    if (place.kind == Place::Scene) return true;
+    const ShowMap length{{}, frames};
+    uint32_t frame = 0;
+    return firstFrameOf(place, length, frame, why);
+}
+
 bool firstFrameOf(const Place& place, const ShowMap& map, uint32_t& frame, std::string& why) {
     switch (place.kind) {
         case Place::Frame: frame = place.frame; break;

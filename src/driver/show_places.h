@@ -35,6 +35,10 @@ struct Place {
 // False with why the text names no place (the text itself is not repeated).
 bool parsePlace(std::string_view text, Place& place, std::string& why);
 
+// Whether a frame or a time lies in a show of that many frames; a scene, whose name parsePlace
+// checked, lies in every show. False with why.
+bool placeWithin(const Place& place, uint32_t frames, std::string& why);
+
 // The first frame of the span a place starts, and the last of the span it ends: a scene from
 // its first frame to its last, a time the frame on screen then. False with why, when the place
 // is not in the show.
