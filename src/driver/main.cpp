@@ -76,9 +76,11 @@ int main(int argc, char** argv) {
         std::puts(zarno::versionLine().c_str());
         return 0;
     }
+    // A run in a window that fails from here on says so in a box too, where no terminal shows it.
+    if (!request.headless) zarno::platform::offerFailureBox();
     ProgramOptions options;
     std::string from = "no settings file read (--no-config); settings from the command line";
-    if (!request.noConfig && !readSettingsFile(options, from)) return 2;
+    if (!request.noConfig && !readSettingsFile(options, from)) zarno::platform::endProcess(2);
     zarno::applyCommandLine(args, options, error);
     zarno::settleOptions(options);
     if (options.printConfig) {

@@ -10,6 +10,7 @@ namespace zarno::platform {
 namespace {
 const VideoService* Video = nullptr;
 bool Graphics = false;
+bool EverOpened = false;
 int64_t HandedOver = 0;
 }  // namespace
 
@@ -17,8 +18,12 @@ void useVideo(const VideoService& video) { Video = &video; }
 
 bool setGraphicsMode(std::string& reason) {
     Graphics = true;
-    return Video->open(reason);
+    const bool opened = Video->open(reason);
+    EverOpened = EverOpened || opened;
+    return opened;
 }
+
+bool graphicsModeEverSet() { return EverOpened; }
 
 void setTextMode() {
     Graphics = false;

@@ -8,7 +8,8 @@ namespace zarno::platform {
 
 // Mode 13h: 320x200, 256 colours. False with the reason when the screen cannot be opened.
 bool setGraphicsMode(std::string& reason);
-void setTextMode();  // mode 3: closes or clears the picture
+bool graphicsModeEverSet();  // whether a screen was ever opened in this process
+void setTextMode();          // mode 3: closes or clears the picture
 
 void waitRetrace();  // returns at the start of the next vertical retrace
 void copyToScreen(const uint8_t* pixels64000);
