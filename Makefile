@@ -1,6 +1,6 @@
 # make run: build, then play the show.   make test: build, then run every test.
 # make package: the Debian package zarno2_<version>_<arch>.deb, built as Debian builds.
-# make web: the show as a web page in build-web/ (make web-deps installs what it needs).
+# make web: the show as a web page in build-web/ (with what it needs: make web-deps).
 # All install what is missing from Debian's packages when run as root.
 
 BUILD      ?= build
@@ -13,7 +13,8 @@ PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgte
               dpkg-dev file lintian desktop-file-utils appstream man-db groff-base \
               xvfb xauth xdotool
 WEB_PACKAGES := emscripten chromium dpkg-dev
-# Optimised emcc calls need node-acorn; node must not offer fetch to emcc's generated code.
+# Optimised emcc calls need node-acorn; node must not offer fetch to emcc's generated code
+# (tests/web/build_page.cmake, which brings the page up to date before the browser tests, too).
 EMCC_ENV   := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
 # The browser test runs with `make test` wherever emcc and chromium are installed.
 HAVE_WEB   := $(if $(and $(shell command -v emcc),$(shell command -v chromium)),yes)
@@ -22,22 +23,29 @@ HAVE_WEB   := $(if $(and $(shell command -v emcc),$(shell command -v chromium)),
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+# The Debian packages of $(1) that are not installed yet, installed (apt-get flags $(2)) when
+# run as root, else named with the command that installs them.
+define install-missing
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:" $$missing; \
-	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $(APT_FLAGS) $$missing; \
+	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $(2) $$missing; \
 	  else \
 	    echo "Missing packages. Install them with:"; \
 	    echo "  sudo apt-get update && sudo apt-get install -y" $$missing; \
 	    exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES),)
 
 # Emscripten and Chromium, and Debian's sources (for libxmp), whose deb-src entry is added here.
-web-deps:
-	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)" APT_FLAGS=--no-install-recommends
+# After deps, never beside it: one apt-get at a time, also under make -j.
+web-deps: deps
+	$(call install-missing,$(WEB_PACKAGES),--no-install-recommends)
 	@if ! apt-cache showsrc libxmp 2>/dev/null | grep -q '^Package:'; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    bash web/add-deb-src.sh && apt-get update; \
@@ -69,8 +77,7 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=0 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 # The page needs the native build's pack, module and font, and its libraries compiled for the browser.
-web: build
-	@command -v emcc >/dev/null || { echo "emcc is missing: run make web-deps"; exit 1; }
+web: build web-deps
 	bash web/build-libraries.sh $(abspath $(WEB_BUILD))/libraries
 	$(EMCC_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DZARNO_NATIVE_BUILD=$(abspath $(BUILD))
 	$(EMCC_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)

@@ -21,7 +21,6 @@ bool Shown = true;
 void setPresentObserver(PresentObserver observer) { Observer = observer; }
 void setPresentControl(PresentControl control) { Control = control; }
 void setPresentsShown(bool shown) { Shown = shown; }
-bool presentsShown() { return Shown; }
 
 void decayBlur() { runBlur(BlurPass::Decay, FrameBuffer); }
 

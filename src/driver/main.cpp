@@ -1,10 +1,12 @@
 // Program entry: the settings file and the command line, then the show.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "driver/lifecycle.h"
 #include "driver/options.h"
+#include "platform/file.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/settings_file.h"
@@ -30,16 +32,18 @@ bool readSettingsFile(ProgramOptions& options, std::string& from) {
         from = "no settings file (neither XDG_CONFIG_HOME nor HOME is set); settings from the command line";
         return true;
     }
-    std::string text, reason;
-    switch (zarno::platform::readSmallTextFile(path, SettingsFileLimit, text, reason)) {
-        case zarno::platform::TextFile::Missing:
+    std::vector<uint8_t> bytes;
+    switch (zarno::platform::readWholeFile(path, SettingsFileLimit, bytes)) {
+        case zarno::platform::FileRead::Missing:
             from = "no settings file at " + path + "; settings from the command line";
             return true;
-        case zarno::platform::TextFile::Unreadable:
-            std::fprintf(stderr, "zarno2: %s: cannot be read: %s\n", path.c_str(), reason.c_str());
+        case zarno::platform::FileRead::Failed:
+            std::fprintf(stderr, "zarno2: %s: cannot be read: %s\n", path.c_str(),
+                         zarno::platform::fileError().c_str());
             return false;
-        case zarno::platform::TextFile::Read: break;
+        case zarno::platform::FileRead::Read: break;
     }
+    const std::string text(bytes.begin(), bytes.end());
     std::string error;
     if (!zarno::applySettings(text, path, options, error)) {
         std::fprintf(stderr, "zarno2: %s\n", error.c_str());
@@ -72,9 +76,11 @@ int main(int argc, char** argv) {
         std::puts(zarno::versionLine().c_str());
         return 0;
     }
+    // A run in a window that fails from here on says so in a box too, where no terminal shows it.
+    if (!request.headless) zarno::platform::offerFailureBox();
     ProgramOptions options;
     std::string from = "no settings file read (--no-config); settings from the command line";
-    if (!request.noConfig && !readSettingsFile(options, from)) return 2;
+    if (!request.noConfig && !readSettingsFile(options, from)) zarno::platform::endProcess(2);
     zarno::applyCommandLine(args, options, error);
     zarno::settleOptions(options);
     if (options.printConfig) {

@@ -5,6 +5,7 @@
 #include "display/blur.h"
 #include "driver/show_places.h"
 #include "driver/viewer.h"
+#include "export/recorder.h"
 #include "platform/volume.h"
 
 namespace zarno {
@@ -74,8 +75,8 @@ Option choice(std::string name, std::vector<std::string> choices, std::string Sh
 Option blurChoice() {
     std::vector<std::string> names = {"fastest"};
     for (BlurVariant v : AllBlurVariants) names.push_back(blurVariantName(v));
-    Option option = choice("blur", names, &ShowOptions::blur, "the blur code to run, for timing it (same frames)",
-                           Scope::CommandLine);
+    Option option =
+        choice("blur", names, &ShowOptions::blur, "the blur code to run, to time it (same frames)", Scope::CommandLine);
     option.valueName = "VARIANT";
     option.set = [take = option.set](ProgramOptions& o, const std::string& value, std::string& why) {
         if (!take(o, value, why)) return false;
@@ -89,13 +90,13 @@ Option blurChoice() {
     return option;
 }
 
-// A place in the show for --start and --end, checked here; whether the show has it is known
-// once a replay has mapped the show.
+// A place in the show for --start and --end, checked here against the show's fixed length; where
+// a scene begins is known once a replay has mapped the show.
 Option place(std::string name, std::string ShowOptions::*field, std::string help) {
     Option option = text(name, "PLACE", field, std::move(help), Scope::CommandLine);
     option.set = [field](ProgramOptions& o, const std::string& value, std::string& why) {
         Place parsed;
-        if (!parsePlace(value, parsed, why)) {
+        if (!parsePlace(value, parsed, why) || !placeWithin(parsed, exports::ShowFrames, why)) {
             why = value + ": " + why;
             return false;
         }
@@ -203,11 +204,12 @@ std::string helpText() {
     }
     out += "\n" + viewerHelp() + "\nAt the sound questions: 1 to 5 answer them, Ctrl+C ends the program.\n";
     out +=
-        "Ctrl+C or SIGTERM during the show ends it and finishes the outputs with what was shown;\n"
-        "a second one gives up a video still being finished. SIGHUP and SIGQUIT keep no output.\n"
+        "Ctrl+C or SIGTERM during the show ends it and finishes the outputs with what\n"
+        "was shown; a second one gives up a video still being finished. SIGHUP and\n"
+        "SIGQUIT keep no output.\n"
         "\nExit status:\n"
-        "  0  the show ended (also early), or start-up stopped as the original's did: memory,\n"
-        "     the built-in pack, \"GUS Error\", no answer to the sound questions\n"
+        "  0  the show ended (also early), or start-up stopped as the original's did:\n"
+        "     memory, the built-in pack, \"GUS Error\", no answer to the sound questions\n"
         "  1  an output could not be finished, or no window could be shown\n"
         "  2  a refused command line, settings file, pack or output name\n";
     return out;

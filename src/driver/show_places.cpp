@@ -101,6 +101,13 @@ bool parsePlace(std::string_view text, Place& place, std::string& why) {
     return false;
 }
 
+bool placeWithin(const Place& place, uint32_t frames, std::string& why) {
+    if (place.kind == Place::Scene) return true;
+    const ShowMap length{{}, frames};
+    uint32_t frame = 0;
+    return firstFrameOf(place, length, frame, why);
+}
+
 bool firstFrameOf(const Place& place, const ShowMap& map, uint32_t& frame, std::string& why) {
     switch (place.kind) {
         case Place::Frame: frame = place.frame; break;
@@ -148,13 +155,6 @@ std::string showTimeText(int64_t micros) {
     std::snprintf(text, sizeof text, "%lld:%02lld.%lld", static_cast<long long>(tenths / 600),
                   static_cast<long long>(tenths / 10 % 60), static_cast<long long>(tenths % 10));
     return text;
-}
-
-std::string sceneOfFrame(const ShowMap& map, uint32_t frame) {
-    std::string scene;
-    for (const SceneStart& s : map.scenes)
-        if (s.frame <= frame) scene = s.name;
-    return scene;
 }
 
 uint32_t nextSceneStart(const ShowMap& map, uint32_t frame) {

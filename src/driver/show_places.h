@@ -35,6 +35,10 @@ struct Place {
 // False with why the text names no place (the text itself is not repeated).
 bool parsePlace(std::string_view text, Place& place, std::string& why);
 
+// Whether a frame or a time lies in a show of that many frames; a scene, whose name parsePlace
+// checked, lies in every show. False with why.
+bool placeWithin(const Place& place, uint32_t frames, std::string& why);
+
 // The first frame of the span a place starts, and the last of the span it ends: a scene from
 // its first frame to its last, a time the frame on screen then. False with why, when the place
 // is not in the show.
@@ -48,10 +52,9 @@ uint32_t frameAtTime(int64_t micros);
 // "M:SS.s".
 std::string showTimeText(int64_t micros);
 
-// The scene a frame belongs to ("" before the first), and the first frames of the scenes after
-// and before it; a frame inside a scene goes back to that scene's start, its first frame to the
-// scene before. In the last scene there is no next: the frame itself.
-std::string sceneOfFrame(const ShowMap& map, uint32_t frame);
+// The first frames of the scenes after and before a frame; a frame inside a scene goes back to
+// that scene's start, its first frame to the scene before. In the last scene there is no next:
+// the frame itself.
 uint32_t nextSceneStart(const ShowMap& map, uint32_t frame);
 uint32_t previousSceneStart(const ShowMap& map, uint32_t frame);
 

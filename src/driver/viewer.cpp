@@ -166,6 +166,8 @@ void act(platform::ViewerKey key) {
         case ViewerKey::Louder: setVolume(platform::louder(platform::heardVolume())); break;
         case ViewerKey::Quieter: setVolume(platform::quieter(platform::heardVolume())); break;
         case ViewerKey::Mute: setVolume(platform::toggledMute(platform::heardVolume())); break;
+        case ViewerKey::CrtLook: platform::switchWindow(platform::WindowSwitch::CrtLook); break;
+        case ViewerKey::FullScreen: platform::switchWindow(platform::WindowSwitch::FullScreen); break;
     }
 }
 

@@ -16,9 +16,11 @@ namespace {
 std::string PackPath = "/proc/self/exe";
 
 std::string LastError;
+bool LastMissing = false;  // the last failure was a path with nothing at it
 
 bool fail(const std::string& why) {
     LastError = why;
+    LastMissing = false;
     return false;
 }
 
@@ -42,7 +44,12 @@ bool openForRead(const std::string& path, int& handle) {
     int fd;
     do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) return failErrno();
+    if (fd < 0) {
+        const int error = errno;
+        fail(std::strerror(error));
+        LastMissing = error == ENOENT;
+        return false;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0) return closeAndFail(fd, std::strerror(errno));
     if (S_ISDIR(info.st_mode)) return closeAndFail(fd, "is a directory");
@@ -85,27 +92,34 @@ bool readInto(int handle, uint8_t* buffer, uint32_t count) {
     return true;
 }
 
-bool readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes) {
+FileRead readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes) {
     bytes.clear();
     int fd = -1;
-    if (!openForRead(path, fd)) return false;
+    if (!openForRead(path, fd)) return LastMissing ? FileRead::Missing : FileRead::Failed;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return closeAndFail(fd, std::strerror(errno));
+    if (::fstat(fd, &info) != 0) {
+        closeAndFail(fd, std::strerror(errno));
+        return FileRead::Failed;
+    }
     const uint64_t size = uint64_t(info.st_size);
-    if (size > limit)
-        return closeAndFail(
-            fd, "holds " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " allowed");
+    if (size > limit) {
+        closeAndFail(fd,
+                     "holds " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " allowed");
+        return FileRead::Failed;
+    }
     try {
         bytes.resize(size);
     } catch (const std::bad_alloc&) {
-        return closeAndFail(fd, "not enough memory to read its " + std::to_string(size) + " bytes");
+        closeAndFail(fd, "not enough memory to read its " + std::to_string(size) + " bytes");
+        return FileRead::Failed;
     }
     bool ok = true;
     for (uint64_t at = 0; ok && at < size; at += UINT32_MAX)
         ok = readInto(fd, bytes.data() + at, uint32_t(std::min<uint64_t>(size - at, UINT32_MAX)));
     ::close(fd);
-    if (!ok) std::vector<uint8_t>().swap(bytes);
-    return ok;
+    if (ok) return FileRead::Read;
+    std::vector<uint8_t>().swap(bytes);
+    return FileRead::Failed;
 }
 
 const std::string& fileError() { return LastError; }

@@ -14,6 +14,7 @@ namespace {
 std::atomic<bool> QuitFlag{false};
 std::atomic<unsigned> QuitCount{0};
 std::atomic<int> Abandoning{0};
+void (*ExitNotice)(int code) = nullptr;
 
 void onQuitSignal(int signal) {
     if (signal == SIGHUP || signal == SIGQUIT) {
@@ -53,11 +54,14 @@ void installQuitSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void setExitNotice(void (*notice)(int code)) { ExitNotice = notice; }
+
 void endProcess(int code) {
     restoreTerminal();
     removeUnfinishedFiles();
     std::fflush(stdout);
     std::fflush(stderr);
+    if (ExitNotice && Abandoning.load() == 0) ExitNotice(code);
     if (const int signal = Abandoning.load()) {
         std::signal(signal, SIG_DFL);
         sigset_t only;

@@ -25,6 +25,8 @@ void installQuitSignals();
 
 // Leaves the terminal as it was found, removes every output file not finished, flushes the
 // standard streams and ends the process: with code, or by the abandoning signal if one came.
+// Ending with a code, it first tells the exit notice, if one is set.
 [[noreturn]] void endProcess(int code);
+void setExitNotice(void (*notice)(int code));
 
 }  // namespace zarno::platform

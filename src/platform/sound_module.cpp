@@ -89,7 +89,7 @@ std::string findModuleFile(const std::string& fileName) {
 bool readModuleFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
     // Deviation: the module was read whole whatever its size; one larger than any module can
     // be is refused before a byte of it is read.
-    if (readWholeFile(path, LargestModuleBytes, bytes)) return true;
+    if (readWholeFile(path, LargestModuleBytes, bytes) == FileRead::Read) return true;
     reason = path + ": " + fileError();
     return false;
 }

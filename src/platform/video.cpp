@@ -10,6 +10,7 @@ namespace zarno::platform {
 namespace {
 const VideoService* Video = nullptr;
 bool Graphics = false;
+bool EverOpened = false;
 int64_t HandedOver = 0;
 }  // namespace
 
@@ -17,8 +18,12 @@ void useVideo(const VideoService& video) { Video = &video; }
 
 bool setGraphicsMode(std::string& reason) {
     Graphics = true;
-    return Video->open(reason);
+    const bool opened = Video->open(reason);
+    EverOpened = EverOpened || opened;
+    return opened;
 }
+
+bool graphicsModeEverSet() { return EverOpened; }
 
 void setTextMode() {
     Graphics = false;
@@ -46,6 +51,10 @@ void setWindowTitle(const std::string& title) {
 
 bool shownPicture(std::vector<uint8_t>& rgb, int& width, int& height) {
     return Video->shownPicture && Video->shownPicture(rgb, width, height);
+}
+
+void switchWindow(WindowSwitch what) {
+    if (Video->switchWindow) Video->switchWindow(what);
 }
 
 }  // namespace zarno::platform

@@ -8,7 +8,8 @@ namespace zarno::platform {
 
 // Mode 13h: 320x200, 256 colours. False with the reason when the screen cannot be opened.
 bool setGraphicsMode(std::string& reason);
-void setTextMode();  // mode 3: closes or clears the picture
+bool graphicsModeEverSet();  // whether a screen was ever opened in this process
+void setTextMode();          // mode 3: closes or clears the picture
 
 void waitRetrace();  // returns at the start of the next vertical retrace
 void copyToScreen(const uint8_t* pixels64000);
@@ -28,8 +29,12 @@ void setWindowTitle(const std::string& title);
 // green, blue) a pixel; false when no window shows one.
 bool shownPicture(std::vector<uint8_t>& rgb, int& width, int& height);
 
+// The window's own switches, made when the viewer takes their keys.
+enum class WindowSwitch { CrtLook, FullScreen };
+void switchWindow(WindowSwitch what);
+
 // A screen implementation: what the calls above do beyond the mode flag and the DAC. The last
-// two may be left out (nullptr) by a screen without a window.
+// three may be left out (nullptr) by a screen without a window.
 struct VideoService {
     bool (*open)(std::string& reason);  // entering graphics mode; an open screen stays open
     void (*close)();
@@ -39,6 +44,7 @@ struct VideoService {
     bool (*windowOpen)();
     void (*setTitle)(const std::string& title);
     bool (*shownPicture)(std::vector<uint8_t>& rgb, int& width, int& height);
+    void (*switchWindow)(WindowSwitch what);
 };
 
 // The screen from now on. The one before is left as it is (setTextMode closes a screen).

@@ -1,6 +1,6 @@
-// The viewer's keys: those the window hands on to the program (the window keeps Esc, Alt+Enter
-// and C for itself), and scripted keys that stand in for them, as the prompts take scripted
-// answers.
+// The viewer's keys: those the window hands on to the program (the window keeps Esc for itself),
+// and scripted keys that stand in for them, as the prompts take scripted answers. They are taken
+// in the order they were pressed, so a screenshot shows the look chosen before it and not after.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -22,6 +22,8 @@ enum class ViewerKey {
     Louder,         // +
     Quieter,        // -
     Mute,           // M
+    CrtLook,        // C
+    FullScreen,     // Alt+Enter
 };
 
 // From the window's events.

@@ -1,6 +1,7 @@
 // The option table as the command line, --help and the manual page show it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <regex>
 #include <set>
@@ -157,6 +158,16 @@ TEST(Manual, DescribesTheExitStatusesThatHelpLists) {
         if (std::regex_match(line, code, std::regex(R"(  (\d)  .*)"))) listed += ".B " + code[1].str() + "\n";
     EXPECT_EQ(listed, ".B 0\n.B 1\n.B 2\n") << helpText();
     EXPECT_EQ(tagLines(manualSection(ManualPage, "EXIT STATUS")), listed);
+}
+
+// A terminal of 80 columns shows every line of --help whole.
+TEST(Help, FitsEightyColumns) {
+    std::istringstream help(helpText());
+    for (std::string line; std::getline(help, line);) {
+        const auto columns =
+            std::count_if(line.begin(), line.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; });
+        EXPECT_LE(columns, 80) << line;
+    }
 }
 
 TEST(Version, BothSpellingsPrintTheNameAndTheBuildsVersion) {

@@ -88,6 +88,9 @@ struct BadStart {
     std::vector<std::string> args;
     int exitCode;
     const char* message;  // expected in stdout or stderr
+    // Refused with the command line, before a line of the start-up; or once the start-up reads
+    // the pack or makes a directory.
+    enum When { WithTheOptions, AtStartUp } when;
 };
 
 void PrintTo(const BadStart& c, std::ostream* os) { *os << c.what; }
@@ -102,6 +105,9 @@ TEST_P(BadStartTest, EndsWithOneClearLine) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.out << r.err;
     EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.what << "\n" << r.out << r.err;
     EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
+    if (c.when == BadStart::WithTheOptions) {
+        EXPECT_EQ(r.out, "") << "refused before the start-up";
+    }
 }
 
 std::string writeFile(const std::string& name, const std::string& bytes) {
@@ -113,27 +119,54 @@ std::string writeFile(const std::string& name, const std::string& bytes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadStartTest,
     ::testing::Values(
-        BadStart{"missing pack", {"--pack", "/nonexistent/zarno2.pak"}, 2, "cannot open the pack file"},
-        BadStart{"short pack", {"--pack", writeFile("short.pak", std::string(100, 'x'))}, 2, "No file encontrado..."},
         BadStart{
-            "pack of zeros", {"--pack", writeFile("zero.pak", std::string(290824, '\0'))}, 2, "is not a usable pack"},
-        BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour"},
-        BadStart{"bad sound", {"--sound", "loud"}, 2, "--sound takes ask, none or gus, not loud"},
-        BadStart{"bad pacing", {"--pacing", "fast"}, 2, "--pacing takes host or exact, not fast"},
-        BadStart{"bad scale", {"--scale", "2x"}, 2, "--scale takes fit or integer"},
-        BadStart{"bad aspect", {"--aspect", "16:9"}, 2, "--aspect takes 4:3 or square"},
-        BadStart{"volume too loud", {"--volume", "101"}, 2, "--volume takes a whole number from 0 to 100"},
-        BadStart{"frame 0", {"--start", "0"}, 2, "--start 0: frames count from 1"},
-        BadStart{"unknown scene", {"--end", "intermission"}, 2, "--end intermission: no scene has that name"},
-        BadStart{"bad time", {"--start", "1:75"}, 2, "--start 1:75: not a show time"},
-        BadStart{"frame past the end", {"--start", "2292"}, 2, "--start 2292: the show has frames 1 to 2291"},
-        BadStart{"time past the end", {"--end", "2:06"}, 2, "--end 2:06: the show ends at 2:05.7"},
+            "missing pack", {"--pack", "/nonexistent/zarno2.pak"}, 2, "cannot open the pack file", BadStart::AtStartUp},
+        BadStart{"short pack",
+                 {"--pack", writeFile("short.pak", std::string(100, 'x'))},
+                 2,
+                 "No file encontrado...",
+                 BadStart::AtStartUp},
+        BadStart{"pack of zeros",
+                 {"--pack", writeFile("zero.pak", std::string(290824, '\0'))},
+                 2,
+                 "is not a usable pack",
+                 BadStart::AtStartUp},
+        BadStart{"unknown option", {"--colour"}, 2, "unknown option --colour", BadStart::WithTheOptions},
         BadStart{
-            "end before start", {"--start", "discs", "--end", "title"}, 2, "--end title comes before --start discs"},
+            "bad sound", {"--sound", "loud"}, 2, "--sound takes ask, none or gus, not loud", BadStart::WithTheOptions},
+        BadStart{
+            "bad pacing", {"--pacing", "fast"}, 2, "--pacing takes host or exact, not fast", BadStart::WithTheOptions},
+        BadStart{"bad scale", {"--scale", "2x"}, 2, "--scale takes fit or integer", BadStart::WithTheOptions},
+        BadStart{"bad aspect", {"--aspect", "16:9"}, 2, "--aspect takes 4:3 or square", BadStart::WithTheOptions},
+        BadStart{"volume too loud",
+                 {"--volume", "101"},
+                 2,
+                 "--volume takes a whole number from 0 to 100",
+                 BadStart::WithTheOptions},
+        BadStart{"frame 0", {"--start", "0"}, 2, "--start 0: frames count from 1", BadStart::WithTheOptions},
+        BadStart{"unknown scene",
+                 {"--end", "intermission"},
+                 2,
+                 "--end intermission: no scene has that name",
+                 BadStart::WithTheOptions},
+        BadStart{"bad time", {"--start", "1:75"}, 2, "--start 1:75: not a show time", BadStart::WithTheOptions},
+        BadStart{"frame past the end",
+                 {"--start", "2292"},
+                 2,
+                 "--start 2292: the show has frames 1 to 2291",
+                 BadStart::WithTheOptions},
+        BadStart{
+            "time past the end", {"--end", "2:06"}, 2, "--end 2:06: the show ends at 2:05.7", BadStart::WithTheOptions},
+        BadStart{"end before start",
+                 {"--start", "discs", "--end", "title"},
+                 2,
+                 "--end title comes before --start discs",
+                 BadStart::AtStartUp},
         BadStart{"unmakeable shot directory",
                  {"--shots", "/proc/zarno2-shots"},
                  2,
-                 "cannot make the screenshot directory"}));
+                 "cannot make the screenshot directory",
+                 BadStart::AtStartUp}));
 
 // Seeking is exact: from any frame on, a run started there shows the frames of the whole show.
 TEST(StartedRun, FromEveryPlaceOnTheFramesOfTheWholeShow) {

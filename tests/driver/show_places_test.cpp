@@ -73,17 +73,11 @@ TEST(ShowTime, FramesAndTimesMeetOnTheTicks) {
 TEST(SceneKeys, NextAndPreviousSceneStarts) {
     struct Case {
         uint32_t frame, next, previous;
-        const char* scene;
     };
-    const Case cases[] = {
-        {1, 40, 1, "first picture"}, {2, 40, 1, "first picture"}, {39, 40, 1, "first picture"},
-        {40, 70, 1, "pan at rest"},  {41, 70, 40, "pan at rest"}, {70, 70, 40, "flight 1"},
-        {100, 100, 70, "flight 1"},
-    };
+    const Case cases[] = {{1, 40, 1}, {2, 40, 1}, {39, 40, 1}, {40, 70, 1}, {41, 70, 40}, {70, 70, 40}, {100, 100, 70}};
     for (const Case& c : cases) {
         EXPECT_EQ(nextSceneStart(Map, c.frame), c.next) << c.frame;
         EXPECT_EQ(previousSceneStart(Map, c.frame), c.previous) << c.frame;
-        EXPECT_EQ(sceneOfFrame(Map, c.frame), c.scene) << c.frame;
     }
 }
 

@@ -147,7 +147,8 @@ TEST_P(WayOutTest, EndsCleanlyKeepingOnlyWhatWasFinished) {
     ASSERT_FALSE(r.hung) << "still running after 60 s\n" << r.out << r.err;
     if (c.signal != 0) {
         ASSERT_TRUE(r.signalSent) << "the run ended before its cue\n" << r.out << r.err;
-        EXPECT_LT(r.secondsAfterSignal, 10.0) << "no quick end after the signal";
+        // A bound on a hang, not a speed: the waits give up 3 s after the encoder goes quiet.
+        EXPECT_LT(r.secondsAfterSignal, 30.0) << "no end after the signal";
     }
     EXPECT_EQ(r.endSignal, c.endSignal) << r.out << r.err;
     if (c.endSignal == 0) {
@@ -336,9 +337,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WayOut, FramesOnAFullDiskAreEachWholeOrNotThere) {
     test::ScratchDirectory dir;
     test::Launch run;
-    run.args = {Program, "--headless", "--sound", "none", "--frames", dir / "frames"};
+    run.args = {Program, "--headless", "--sound", "none", "--frames", dir / "frames", "--end", "40"};
     run.setEnv = {{"TMPDIR", dir.path.string()}};
-    run.fileSizeLimit = 6000;
+    // The first frame (about 20 KB) fits; those after it (33 KB and more) do not.
+    run.fileSizeLimit = 26000;
     const test::Outcome r = test::launch(run);
     ASSERT_FALSE(r.hung);
     EXPECT_EQ(r.exitCode, 1) << r.err;

@@ -33,8 +33,9 @@ sleep 1
 key space && next_title "zarno2" || exit 4
 key F12
 key Right && next_title "$(tail -1 titles.txt)" || exit 5
-key F12 shift+F12
-key c Right && next_title "$(tail -1 titles.txt)" || exit 6
+# Shift+F12 and C in one batch, with no gap between them: the shot is taken before the look changes.
+key F12
+key --delay 0 shift+F12 c && key Right && next_title "$(tail -1 titles.txt)" || exit 6
 key shift+F12
 key Left && next_title "$(tail -1 titles.txt)" || exit 7
 key F12

@@ -21,8 +21,8 @@ void nothing() {}
 void showNothing(const uint8_t*, const uint8_t*) {}
 bool noWindow() { return false; }
 
-const platform::VideoService RefusingScreen = {refuseToOpen, nothing,  nothing, showNothing,
-                                               nothing,      noWindow, nullptr, nullptr};
+const platform::VideoService RefusingScreen = {refuseToOpen, nothing, nothing, showNothing, nothing,
+                                               noWindow,     nullptr, nullptr, nullptr};
 
 TEST(Window, AWindowThatCannotOpenStopsTheShowWithItsReason) {
     int err[2];

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "music/playback.h"
@@ -249,6 +251,35 @@ TEST_F(RealKit, AnAudioOutputThatCannotOpenShowsTheGusErrorLineAndWhy) {
     EXPECT_EQ(out, "GUS Error\n");
     EXPECT_EQ(err.rfind("zarno2: no audio", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// Only the audio libraries are kept quiet while the device opens and closes: the lines another
+// thread of the program writes meanwhile (a screenshot's failure, say) all come through.
+TEST_F(RealKit, OtherThreadsLinesComeThroughWhileTheDeviceOpensAndCloses) {
+    platform::useAudio(platform::SdlAudio);
+    SoundSettings.deviceNumber = platform::AudioOutputDevice;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    std::atomic<bool> speaking{true};
+    std::atomic<int> said{0};
+    std::thread other([&] {
+        for (; speaking; usleep(100)) std::fprintf(stderr, "zarno2: line %d\n", said++);
+    });
+    for (int round = 0; round < 3; ++round) {
+        try {
+            startSound();
+        } catch (const SoundExit&) {}
+        stopSound();
+    }
+    speaking = false;
+    other.join();
+    ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::vector<int> lost;
+    for (int i = 0; i < said; ++i)
+        if (err.find("zarno2: line " + std::to_string(i) + "\n") == std::string::npos) lost.push_back(i);
+    EXPECT_TRUE(lost.empty()) << lost.size() << " of " << said << " lines lost, the first "
+                              << (lost.empty() ? -1 : lost.front());
 }
 
 }  // namespace

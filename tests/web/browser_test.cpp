@@ -44,6 +44,7 @@ struct PageVisit {
     }
     PageVisit& reporting(std::string expression) { return set(report, std::move(expression)); }
     PageVisit& before(std::string script) { return set(beforeScript, std::move(script)); }
+    PageVisit& waitingAtMost(int milliseconds) { return set(wait, std::to_string(milliseconds)); }
     PageVisit& withFlag(std::string flag) {
         flags.push_back(std::move(flag));
         return *this;
@@ -58,8 +59,9 @@ struct PageVisit {
     std::string pick;            // a file to pick with the page's button after that line
     std::string screenshot;      // where to keep a screenshot taken at the end
     std::string size = "1280x960";
-    std::string report;        // an expression whose value the page reports at the end
-    std::string beforeScript;  // a script run in the page before the page's own
+    std::string report;          // an expression whose value the page reports at the end
+    std::string beforeScript;    // a script run in the page before the page's own
+    std::string wait = "60000";  // how long the line may take to come, in milliseconds
     std::vector<std::string> flags;
 };
 
@@ -77,7 +79,7 @@ PageResult openPage(const Scratch& scratch, const PageVisit& visit) {
                                      "--url=file://" + Page + visit.query,
                                      "--size=" + visit.size,
                                      "--until=" + visit.until,
-                                     "--wait=60000"};
+                                     "--wait=" + visit.wait};
     const std::pair<const char*, const std::string*> optional[] = {{"--steps=", &visit.steps},
                                                                    {"--pick=", &visit.pick},
                                                                    {"--screenshot=", &visit.screenshot},
@@ -113,13 +115,20 @@ struct DesktopShow {
     }
 };
 
+// Without the page every visit would wait out its time: each test fails at once instead. ctest
+// brings the web build up to date before these tests (tests/web/build_page.cmake).
+const char* const NoPage = "build-web is missing: run make web";
+
 class BrowserShow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Desktop = new DesktopShow; }
+    static void SetUpTestSuite() {
+        if (std::filesystem::exists(Page)) Desktop = new DesktopShow;
+    }
     static void TearDownTestSuite() {
         delete Desktop;
         Desktop = nullptr;
     }
+    void SetUp() override { ASSERT_TRUE(std::filesystem::exists(Page)) << NoPage << " (no " << Page << ")"; }
     static inline DesktopShow* Desktop = nullptr;
 };
 
@@ -232,6 +241,15 @@ TEST_F(BrowserShow, HiddenTabPausesPictureAndMusic) {
     EXPECT_NE(r.reported.find("\"dropped\":0,"), std::string::npos) << r.reported;
 }
 
+// A line that never comes ends the visit at its deadline with a failure that names the line.
+TEST_F(BrowserShow, VisitThatNeverSeesItsLineFailsNamingIt) {
+    Scratch scratch;
+    const auto r =
+        openPage(scratch, PageVisit("?clock=virtual&sound=none&frame=40").waitingFor("held 41").waitingAtMost(3000));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("drive_page: waited 3 s for held 41\n"), std::string::npos) << r.err;
+}
+
 TEST_F(BrowserShow, BadAddressGetsOneClearLineAndNoShow) {
     Scratch scratch;
     const auto r = openPage(scratch, PageVisit("?clock=fast&log=1"));
@@ -264,6 +282,8 @@ struct FullScreenCase {
     const char* way;  // a step of the page's driver
     bool withoutApi;
 };
+
+void PrintTo(const FullScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class FullScreen : public BrowserShow, public ::testing::WithParamInterface<FullScreenCase> {};
 

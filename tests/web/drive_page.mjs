@@ -5,7 +5,8 @@
 //                       [--wait=MILLISECONDS] [--pick=FILE] [--steps=STEP,STEP...]
 //                       [--before=SCRIPT] [--flag=CHROMIUM_FLAG]...
 // LINE is a line of the frame log to wait for ("done", "held 705"); a message in the page ends
-// the wait too, and so does the end of the wait's time (four minutes unless given). With --pick,
+// the wait too. When the wait's time (four minutes unless given) runs out first, the driver
+// fails: "waited N s for LINE" on standard error, and exit status 1. With --pick,
 // the file is then picked with the page's file button, and the wait goes on until the frame log
 // shows the line once more, or a message. With --steps, once the page shows its first picture
 // (the text screen), the steps are taken in turn: key:K types the key K, click:COLUMN.ROW clicks
@@ -55,6 +56,7 @@ function send(method, params = {}, sessionId) {
   return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const seconds = (ms) => Number(ms) / 1000;
 
 async function clickAt(sessionId, x, y, times) {
   for (let count = 1; count <= times; count++)
@@ -66,7 +68,11 @@ async function takeSteps(sessionId, steps) {
   const evaluate = async (expression) =>
     (await send('Runtime.evaluate', { expression, returnByValue: true }, sessionId)).result.value;
   const waitForMark = async (name) => {
-    for (let i = 0; i < 400 && !(await evaluate(`performance.getEntriesByName('${name}').length`)); i++) await sleep(25);
+    const deadline = Date.now() + Number(options.wait);
+    while (!(await evaluate(`performance.getEntriesByName('${name}').length`))) {
+      if (Date.now() >= deadline) throw new Error(`waited ${seconds(options.wait)} s for the page's ${name}`);
+      await sleep(25);
+    }
   };
   await waitForMark('zarno2-first-picture');
   await sleep(300);  // the start-up lines and the question come at once after the first picture
@@ -112,10 +118,11 @@ async function main() {
   let message = '', log = '';
   const waitFor = async (times) => {
     const deadline = Date.now() + Number(options.wait);
-    while (Date.now() < deadline) {
+    for (;;) {
       const { result } = await send('Runtime.evaluate', { expression: probe, returnByValue: true }, sessionId);
       [message, log] = JSON.parse(result.value || '["",""]');
       if (message || log.split('\n').filter((line) => line === until).length >= times) return;
+      if (Date.now() >= deadline) throw new Error(`waited ${seconds(options.wait)} s for ${until}`);
       await sleep(50);
     }
   };

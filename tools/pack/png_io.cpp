@@ -161,7 +161,7 @@ SourcePicture decodePalettePng(const std::vector<uint8_t>& file, int width, int 
 
 SourcePicture readPalettePng(const std::string& path, int width, int height) {
     std::vector<uint8_t> bytes;
-    if (!platform::readWholeFile(path, LargestFile, bytes))
+    if (platform::readWholeFile(path, LargestFile, bytes) != platform::FileRead::Read)
         throw std::runtime_error("cannot open " + path + ": " + platform::fileError());
     return decodePalettePng(bytes, width, height, path);
 }

@@ -2,6 +2,7 @@
 // audio output through SDL, and a thread that paces the player when nothing is heard.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/audio_output.h"
 #include "platform/pacing.h"
@@ -31,5 +32,27 @@ void setWindowSettings(const WindowSettings& settings);
 
 // False with the reason when no window can be opened here (no display).
 bool sdlDisplayAvailable(std::string& reason);
+
+// Where standard error is no terminal, the program's own lines on it are kept as they pass, and
+// a run that fails (a code other than 0, or an end before the window opened) shows them in a
+// message box as it ends, where a window system is there. A run with a terminal, without a
+// display, or headless (which never calls this) never gets one.
+void offerFailureBox();
+
+// How a run ended, for the choice of the box.
+struct RunEnd {
+    bool stderrIsTerminal;
+    bool windowSystem;  // a display that shows windows
+    bool windowOpened;  // the show's window was shown
+    int exitCode;
+    bool linesKept;  // the program wrote lines of its own to standard error
+};
+bool failureBoxWanted(const RunEnd& end);
+
+// Standard error written through to its file descriptor, the program's own lines ("zarno2: ...")
+// kept, the last few of them. The keeping stops only where no other thread writes to it.
+void keepOwnErrorLines();
+void stopKeepingOwnErrorLines();
+std::vector<std::string> ownErrorLines();  // with the line being written, if it is one
 
 }  // namespace zarno::platform

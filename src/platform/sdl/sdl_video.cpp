@@ -53,10 +53,16 @@ int64_t steadyNow() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch()).count();
 }
 
+// The last stretch is spun without giving the processor away: on a busy machine a yield can
+// cost a whole time slice.
 struct SteadyClock {
     int64_t now() const { return steadyNow(); }
     void sleepFor(int64_t ns) const { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
-    void relax() const { std::this_thread::yield(); }
+    void relax() const {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
 };
 
 void destroyCrtTexture() {
@@ -189,9 +195,18 @@ void redraw() {
     SDL_RenderPresent(Renderer);
 }
 
-void toggleFullscreen() {
-    Fullscreen = !Fullscreen;
-    SDL_SetWindowFullscreen(Window, Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+void flipSwitch(WindowSwitch what) {
+    if (!Window) return;
+    switch (what) {
+        case WindowSwitch::CrtLook:
+            CrtOn = !CrtOn;
+            redraw();
+            break;
+        case WindowSwitch::FullScreen:
+            Fullscreen = !Fullscreen;
+            SDL_SetWindowFullscreen(Window, Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            break;
+    }
 }
 
 void viewerKey(const SDL_Keysym& key, bool repeated) {
@@ -215,10 +230,7 @@ void viewerKey(const SDL_Keysym& key, bool repeated) {
         case SDLK_MINUS:
         case SDLK_KP_MINUS: pressViewerKey(ViewerKey::Quieter); break;
         case SDLK_m: pressViewerKey(ViewerKey::Mute); break;
-        case SDLK_c:
-            CrtOn = !CrtOn;
-            redraw();
-            break;
+        case SDLK_c: pressViewerKey(ViewerKey::CrtLook); break;
         default: break;
     }
 }
@@ -235,11 +247,11 @@ void pump() {
         }
         if (e.type == SDL_KEYDOWN) {
             const auto key = e.key.keysym;
-            // Deviation: the show took no input; on a desktop Esc ends it and Alt+Enter
-            // switches full screen.
+            // Deviation: the show took no input; on a desktop Esc ends it at once and Alt+Enter
+            // switches full screen, in turn with the viewer's other keys.
             if (key.sym == SDLK_ESCAPE) requestQuit();
             if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
-                toggleFullscreen();
+                if (e.key.repeat == 0) pressViewerKey(ViewerKey::FullScreen);
                 continue;
             }
             viewerKey(key, e.key.repeat != 0);
@@ -333,7 +345,8 @@ bool capture(std::vector<uint8_t>& out, int& width, int& height) {
 
 }  // namespace
 
-const VideoService SdlVideo = {openWindow, closeWindow, waitForRetrace, show, pump, isOpen, setTitle, capture};
+const VideoService SdlVideo = {openWindow, closeWindow, waitForRetrace, show,      pump,
+                               isOpen,     setTitle,    capture,        flipSwitch};
 
 void setWindowSettings(const WindowSettings& settings) { Settings = settings; }
 

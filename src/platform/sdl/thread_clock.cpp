@@ -1,5 +1,5 @@
-// The desktop's timer: a thread that calls the handler at absolute deadlines, so that rounding
-// and late wake-ups never add up.
+// The desktop's timer: a thread that calls the handler at the schedule's absolute deadlines, so
+// that rounding and late wake-ups never add up.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/tick_schedule.h"
 
 namespace zarno::platform {
 
@@ -19,28 +20,25 @@ std::mutex Mutex;
 std::condition_variable Ticked;
 // Guarded by Mutex.
 bool Running = false;
-bool Held = false;
-Clock::time_point Started;
-Clock::time_point HeldAt;
+TickSchedule Schedule;  // on the steady clock's nanoseconds
 uint64_t LastTick = 0;  // the latest interrupt the thread gave, by its number
 
-// Deadline n lies n * 65,536 / 1,193,182 s after the start, computed from n each time so that
-// rounding never accumulates.
-Clock::time_point deadline(uint64_t n) {
-    const auto ns = static_cast<int64_t>((static_cast<__int128>(n) * 65536 * 1000000000) / 1193182);
-    return Started + std::chrono::nanoseconds(ns);
+int64_t nowNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
+
+Clock::time_point deadline(uint64_t n) { return Clock::time_point(std::chrono::nanoseconds(Schedule.deadline(n))); }
 
 // Every pass waits for the next deadline afresh: a release moves the start, and with it them all.
 void run() {
     std::unique_lock lock(Mutex);
     while (Running) {
-        if (Held) {
-            Ticked.wait(lock, [] { return !Running || !Held; });
+        if (Schedule.held()) {
+            Ticked.wait(lock, [] { return !Running || !Schedule.held(); });
             continue;
         }
         const uint64_t next = LastTick + 1;
-        if (Ticked.wait_until(lock, deadline(next), [] { return !Running || Held; })) continue;
+        if (Ticked.wait_until(lock, deadline(next), [] { return !Running || Schedule.held(); })) continue;
         callTimerHandler();
         LastTick = next;
         Ticked.notify_all();
@@ -59,23 +57,18 @@ void stop() {
 void start() {
     stop();
     std::lock_guard lock(Mutex);
-    Started = Clock::now();
+    Schedule.start(nowNanos());
     Running = true;
-    Held = false;
     LastTick = 0;
     Thread = std::thread(run);
 }
 
-// Held, the deadlines stand still; released, they all move on by the time held.
 void hold(bool held) {
     std::lock_guard lock(Mutex);
-    if (held == Held) return;
-    const auto now = Clock::now();
     if (held)
-        HeldAt = now;
+        Schedule.hold(nowNanos());
     else
-        Started += now - HeldAt;
-    Held = held;
+        Schedule.release(nowNanos());
     Ticked.notify_all();
 }
 
@@ -84,7 +77,7 @@ void hold(bool held) {
 // A held clock gives the tick at once.
 void waitUntilTicked(bool (*stillWaiting)()) {
     std::unique_lock lock(Mutex);
-    if (Held) {
+    if (Schedule.held()) {
         if (stillWaiting()) callTimerHandler();
         return;
     }
@@ -98,8 +91,7 @@ void waitUntilTicked(bool (*stillWaiting)()) {
 
 int64_t microsSinceStart() {
     std::lock_guard lock(Mutex);
-    const auto now = Held ? HeldAt : Clock::now();
-    return std::chrono::duration_cast<std::chrono::microseconds>(now - Started).count();
+    return Schedule.elapsed(nowNanos()) / 1000;
 }
 
 int64_t lastTickSinceStart() {

@@ -45,7 +45,8 @@ void startNoSilentClock(uint32_t, int, Mixer) {}
 }  // namespace
 
 const ClockService VirtualClock = {startClock, stopClock, waitOneTick, elapsedTicksMicros, hold, elapsedTicksMicros};
-const VideoService NoScreen = {openNothing, nothing, nothing, showNothing, nothing, noWindow, nullptr, nullptr};
+const VideoService NoScreen = {openNothing, nothing, nothing, showNothing, nothing,
+                               noWindow,    nullptr, nullptr, nullptr};
 const AudioService VirtualAudio = {openTickOutput, closeTickOutput, renderTick, startNoSilentClock, nothing};
 
 void useVirtualPlatform() {

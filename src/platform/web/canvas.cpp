@@ -105,8 +105,9 @@ bool windowOpen() { return Graphics; }
 
 }  // namespace
 
-const VideoService Canvas = {open, close, waitRetrace, show, pumpEvents, windowOpen, nullptr, nullptr};
-const VideoService UnpacedCanvas = {open, close, noRetraceWait, show, pumpEvents, windowOpen, nullptr, nullptr};
+const VideoService Canvas = {open, close, waitRetrace, show, pumpEvents, windowOpen, nullptr, nullptr, nullptr};
+const VideoService UnpacedCanvas = {open,       close,   noRetraceWait, show,   pumpEvents,
+                                    windowOpen, nullptr, nullptr,       nullptr};
 
 void holdAtFrame(uint32_t frame) { HoldFrame = frame; }
 
