@@ -189,7 +189,9 @@ int runProgram(const ShowOptions& options) {
     if (const auto blur = findBlurVariant(options.blur)) selectBlurVariant(*blur);
     if (!options.pack.empty()) platform::setPackFilePath(options.pack);
     if (options.sound != "ask") setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
-    exports::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet};
+    exports::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet,
+                               options.quality == "archive" ? exports::VideoQuality::Archive
+                                                            : exports::VideoQuality::Standard};
     std::string sinkError, reason;
     // Deviation: every output is checked before anything starts, and opened only once the pack
     // and the answers are there, so that no refusal leaves an output behind.

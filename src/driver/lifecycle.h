@@ -9,6 +9,7 @@ struct ShowOptions {
     bool fullscreen = false;
     std::string pack;  // another pack file; checked before the show
     std::string frameLog, framesDir, record, contactSheet;
+    std::string quality = "standard";  // the video's: "standard" (H.264) or "archive" (lossless)
     std::string sound = "ask";     // "ask", "none" or "gus"
     std::string blur = "fastest";  // or a blur variant's name
     bool audioHash = false;        // the hash of the whole mixed audio after the farewell

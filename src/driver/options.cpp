@@ -106,6 +106,14 @@ Option place(std::string name, std::string ShowOptions::*field, std::string help
     return option;
 }
 
+// The video's quality: its choices named in the help line, not in the label.
+Option quality() {
+    Option option = choice("quality", {"standard", "archive"}, &ShowOptions::quality,
+                           "standard (H.264) or archive (lossless) video", Scope::CommandLine);
+    option.valueName = "KIND";
+    return option;
+}
+
 Option volume() {
     return {"volume",
             0,
@@ -135,6 +143,7 @@ std::vector<Option> buildTable() {
         text("frame-log", "FILE", &S::frameLog, "a line per frame: number, ticks, hash, scene", Scope::CommandLine),
         text("frames", "DIR", &S::framesDir, "every frame as an indexed PNG in DIR", Scope::CommandLine),
         text("record", "FILE.mp4", &S::record, "the show as a video with sound (needs ffmpeg)", Scope::CommandLine),
+        quality(),
         text("contact-sheet", "FILE.png", &S::contactSheet, "one frame from the middle of every scene",
              Scope::CommandLine),
         choice("pacing", {"host", "exact"}, &S::pacing, "on the display's refresh, or timed exactly", Scope::Setting),

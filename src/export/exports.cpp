@@ -3,14 +3,20 @@
 #include "export/exports.h"
 
 #include "export/contact_sheet.h"
+#include "export/frame_hash.h"
 #include "export/frame_log.h"
 #include "export/png_writer.h"
 #include "export/recorder.h"
+#include "export/sink_queue.h"
+#include "platform/tick_audio.h"
 #include "platform/whole_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 namespace zarno::exports {
 
@@ -19,12 +25,22 @@ namespace {
 struct Sinks {
     SinkOptions options;
     std::unique_ptr<platform::WholeFile> log;
-    bool framesDirMade = false;
     std::string scene;
     std::string failure;  // the first error of the show, reported by closeSinks
+    uint32_t soundRate = 0;
+    int soundChannels = 0;
 };
 
 Sinks Current;
+SinkQueue Queue;
+
+// The frame directory is made with the first frame, so a run that saves none leaves none.
+struct FramesDirectory {
+    std::mutex mutex;
+    bool tried = false;
+    std::string failure;
+};
+FramesDirectory Directory;
 
 void noteFailure(const std::string& error) {
     if (Current.failure.empty()) Current.failure = error;
@@ -45,33 +61,96 @@ bool openLog(const std::string& path, std::string& error) {
     return false;
 }
 
-void logFrame(const uint8_t* pixels, uint16_t tickCount, uint32_t frame, int64_t micros) {
+// False with the reason when the frame directory cannot be made.
+bool makeFramesDirectory(std::string& error) {
+    std::lock_guard lock(Directory.mutex);
+    if (!Directory.tried) {
+        Directory.tried = true;
+        const std::filesystem::path dir(Current.options.framesDir);
+        std::error_code failure;
+        std::filesystem::create_directories(dir, failure);
+        if (!std::filesystem::is_directory(dir, failure))
+            Directory.failure = "cannot make the frame directory " + dir.string() + ": " +
+                                (failure ? failure.message() : std::string("not a directory"));
+    }
+    error = Directory.failure;
+    return error.empty();
+}
+
+void saveFrame(QueuedItem& item) {
+    if (!makeFramesDirectory(item.failure)) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "%05u.png", unsigned{item.frame});
+    const std::string path = (std::filesystem::path(Current.options.framesDir) / name).string();
+    writeIndexedPng(path, item.pixels.data(), 320, 200, item.dac.data(), item.failure);
+}
+
+// On any worker, several frames at once: the work of one frame that no other frame needs.
+void prepare(QueuedItem& item) {
+    if (item.kind != QueuedItem::Kind::Frame) return;
+    item.failure.clear();
+    if (Current.log) item.hash = fnv1a64(item.pixels.data(), item.pixels.size());
+    if (!Current.options.framesDir.empty()) saveFrame(item);
+}
+
+void logFrame(const QueuedItem& item) {
     if (!Current.log) return;
-    std::string line = frameLogLine(frame, tickCount, fnv1a64(pixels, 64000), Current.scene, micros);
+    std::string line = frameLogLine(item.frame, item.tickCount, item.hash, Current.scene, item.micros);
     line += '\n';
     if (!Current.log->write(line.data(), line.size()))
         noteFailure("cannot write the frame log " + Current.options.frameLog + ": " + Current.log->writeFailure());
 }
 
-// The frame directory is made with the first frame, so a run that saves none leaves none.
-void saveFrame(const uint8_t* pixels, const uint8_t* dac, uint32_t frame) {
-    if (Current.options.framesDir.empty()) return;
-    const std::filesystem::path dir(Current.options.framesDir);
-    if (!Current.framesDirMade) {
-        std::error_code failure;
-        std::filesystem::create_directories(dir, failure);
-        Current.framesDirMade = std::filesystem::is_directory(dir, failure);
-        if (!Current.framesDirMade) {
-            noteFailure("cannot make the frame directory " + dir.string() + ": " +
-                        (failure ? failure.message() : std::string("not a directory")));
-            return;
+// One item at a time, in the order the show gave them.
+void deliver(QueuedItem& item) {
+    switch (item.kind) {
+        case QueuedItem::Kind::Scene:
+            Current.scene = item.scene;
+            if (!Current.options.contactSheet.empty()) contactSheetScene(item.scene.c_str());
+            break;
+        case QueuedItem::Kind::Sound:
+            recordSound(item.rate, item.channels, item.samples.data(), item.samples.size());
+            break;
+        case QueuedItem::Kind::Frame: {
+            logFrame(item);
+            if (!item.failure.empty()) noteFailure(item.failure);
+            std::string error;
+            if (!recordFrame(item.pixels.data(), item.dac.data(), error)) noteFailure(error);
+            if (!Current.options.contactSheet.empty()) contactSheetFrame(item.pixels.data(), item.dac.data());
+            break;
         }
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "%05u.png", unsigned{frame});
-    std::string error;
-    if (!writeIndexedPng((dir / name).string(), pixels, 320, 200, dac, error)) noteFailure(error);
 }
+
+// The headless show makes a frame in about 12 us. A frame's hash takes about 15 us in AVX-512
+// and 60 us byte by byte, a PNG about 2 ms: two workers keep up with the first, six with the
+// others as far as the cores go. The other outputs keep one busy at most. One core is the show's.
+int workersFor(const SinkOptions& options) {
+    int wanted = 1;
+    if (!options.frameLog.empty()) wanted = fnv1a64VectorRuns() ? 2 : 6;
+    if (!options.framesDir.empty()) wanted = 6;
+    return std::clamp(usableCores() - 1, 1, wanted);
+}
+
+// The soundtrack of a video: every tick's samples join the frames in the queue.
+bool openSound(uint32_t rate, int channels, std::string&) {
+    Current.soundRate = rate;
+    Current.soundChannels = channels;
+    return true;
+}
+
+void queueSound(const int16_t* samples, size_t count) {
+    QueuedItem& item = Queue.claim();
+    item.kind = QueuedItem::Kind::Sound;
+    item.rate = Current.soundRate;
+    item.channels = Current.soundChannels;
+    item.samples.assign(samples, samples + count);
+    Queue.publish();
+}
+
+bool closeSound(std::string&) { return true; }
+
+const platform::TickAudioSink Soundtrack = {openSound, queueSound, closeSound};
 
 bool closeLog(std::string& error) {
     if (!Current.log) return true;
@@ -79,6 +158,14 @@ bool closeLog(std::string& error) {
     Current.log.reset();
     if (!ok) error = "cannot write the frame log " + Current.options.frameLog + ": " + error;
     return ok;
+}
+
+void clear() {
+    platform::setTickAudioSink(nullptr);
+    Current = Sinks{};
+    Directory.tried = false;
+    Directory.failure.clear();
+    resetContactSheet();
 }
 
 }  // namespace
@@ -90,51 +177,64 @@ bool checkSinks(const SinkOptions& options, std::string& error) {
         error = "cannot make the frame directory " + options.framesDir + ": " + reason;
         return false;
     }
-    if (!options.record.empty() && !checkRecording(options.record, error)) return false;
+    if (!options.record.empty() && !checkRecording(options.record, options.quality, error)) return false;
     return checkFile("contact sheet", options.contactSheet, error);
 }
 
 bool openSinks(const SinkOptions& options, std::string& error) {
     abandonSinks();
     Current.options = options;
-    if (checkSinks(options, error) && (options.frameLog.empty() || openLog(options.frameLog, error)) &&
-        (options.record.empty() || startRecording(options.record, error)))
-        return true;
-    abandonSinks();
-    return false;
+    if (!checkSinks(options, error) || (!options.frameLog.empty() && !openLog(options.frameLog, error)) ||
+        (!options.record.empty() && !startRecording(options.record, options.quality, error))) {
+        abandonSinks();
+        return false;
+    }
+    if (!options.record.empty()) platform::setTickAudioSink(&Soundtrack);
+    if (!options.frameLog.empty() || !options.framesDir.empty() || !options.record.empty() ||
+        !options.contactSheet.empty())
+        Queue.start(workersFor(options), prepare, deliver);
+    return true;
 }
 
 void markScene(const char* name) {
-    Current.scene = name ? name : "";
-    if (!Current.options.contactSheet.empty()) contactSheetScene(name);
+    if (!Queue.running()) return;
+    QueuedItem& item = Queue.claim();
+    item.kind = QueuedItem::Kind::Scene;
+    item.scene = name ? name : "";
+    Queue.publish();
 }
 
 void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t tickCount, uint32_t frame,
                     int64_t shownMicros) {
-    logFrame(pixels64000, tickCount, frame, shownMicros);
-    saveFrame(pixels64000, dac768, frame);
-    std::string error;
-    if (!recordFrame(pixels64000, dac768, error)) noteFailure(error);
-    if (!Current.options.contactSheet.empty()) contactSheetFrame(pixels64000, dac768);
+    if (!Queue.running()) return;
+    QueuedItem& item = Queue.claim();
+    item.kind = QueuedItem::Kind::Frame;
+    std::memcpy(item.pixels.data(), pixels64000, item.pixels.size());
+    std::memcpy(item.dac.data(), dac768, item.dac.size());
+    item.tickCount = tickCount;
+    item.frame = frame;
+    item.micros = shownMicros;
+    Queue.publish();
 }
 
 bool closeSinks(std::string& error) {
+    Queue.finish();
     std::string step;
     if (!closeLog(step)) noteFailure(step);
     if (!finishRecording(step)) noteFailure(step);
     if (!Current.options.contactSheet.empty() && !writeContactSheet(Current.options.contactSheet, step))
         noteFailure(step);
     error = Current.failure;
-    Current = Sinks{};
-    resetContactSheet();
+    clear();
     return error.empty();
 }
 
 void abandonSinks() {
+    giveUpRecordingWaits();
+    Queue.drop();
     if (Current.log) Current.log->discard();
     abandonRecording();
-    Current = Sinks{};
-    resetContactSheet();
+    clear();
 }
 
 }  // namespace zarno::exports

@@ -3,15 +3,37 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "export/frame_hash.h"
+
 namespace zarno::exports {
 
-uint64_t fnv1a64(const uint8_t* bytes, size_t count) {
+uint64_t fnv1a64Bytewise(const uint8_t* bytes, size_t count) {
     uint64_t hash = FnvOffsetBasis;
     for (size_t i = 0; i < count; ++i) {
         hash ^= bytes[i];
         hash *= FnvPrime;
     }
     return hash;
+}
+
+bool fnv1a64VectorRuns() {
+#ifdef ZARNO_HASH_X86
+    static const bool runs = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("pclmul");
+    }();
+    return runs;
+#else
+    return false;
+#endif
+}
+
+uint64_t fnv1a64(const uint8_t* bytes, size_t count) {
+#ifdef ZARNO_HASH_X86
+    if (count >= 64 && fnv1a64VectorRuns()) return fnv1a64Avx512(bytes, count);
+#endif
+    return fnv1a64Bytewise(bytes, count);
 }
 
 std::string sceneToken(std::string_view name) {

@@ -10,7 +10,7 @@ namespace zarno::exports {
 inline constexpr uint64_t FnvOffsetBasis = 14695981039346656037ull;
 inline constexpr uint64_t FnvPrime = 1099511628211ull;
 
-// 64-bit FNV-1a.
+// 64-bit FNV-1a, by the fastest way this processor has (export/frame_hash.h).
 uint64_t fnv1a64(const uint8_t* bytes, size_t count);
 
 // The scene name as one blank-free token: blanks and control characters become '_', "" is "-".

@@ -1,13 +1,15 @@
 #include "export/recorder.h"
 
 #include "export/process.h"
-#include "export/wav_file.h"
+#include "export/sink_queue.h"
 #include "platform/dac.h"
 #include "platform/platform.h"
-#include "platform/tick_audio.h"
 #include "platform/whole_file.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,14 +38,24 @@ constexpr size_t MessageLimit = 200;
 // After a request to quit, an encoder that takes no bytes for this long has stopped reading.
 constexpr auto StuckAfterQuit = std::chrono::seconds(3);
 
+// A frame as the encoder reads it: the indices, then the palette as 256 native 32-bit ARGB words.
+constexpr size_t PaletteBytes = 1024;
+constexpr size_t FrameBytes = 64000 + PaletteBytes;
+// The pipes hold this much, so that the encoders and the worker seldom wait for each other.
+constexpr int PipeBytes = 1 << 20;
+
 struct Recording {
     bool active = false;
     std::string file;
     std::string format;  // ffmpeg's muxer for the file's extension
+    VideoQuality quality = VideoQuality::Standard;
     fs::path tempDir;
     ChildProcess encoder;
-    std::string failure;  // the first error, once the encode has gone wrong
-    std::vector<uint8_t> rgb;
+    ChildProcess soundEncoder;
+    uint64_t videoBytes = 0, soundBytes = 0;  // written to the encoders' pipes
+    bool soundStarted = false;                // its first samples came, whether or not it could be started
+    std::string failure;                      // the first error, once the encode has gone wrong
+    std::array<uint8_t, FrameBytes> frame{};
     int frames = 0;
     Clock::time_point started;
     Clock::time_point lastDrawn;
@@ -52,38 +65,12 @@ struct Recording {
 
 Recording Current;
 std::string EncoderProgram;
-int ExpectedFrames = ShowFrames;
-
-// The soundtrack: the audio output of the virtual clock writes each tick's share here.
-WavFile Soundtrack;
-bool SoundCaptured = false;
-
-fs::path audioPath() { return Current.tempDir / "audio.wav"; }
+std::atomic<int> ExpectedFrames = ShowFrames;
+std::atomic<bool> GivenUp = false;
 
 void noteFailure(const std::string& why) {
     if (Current.failure.empty()) Current.failure = why;
 }
-
-// A soundtrack that cannot be written fails the video, not the sound: the show plays on and
-// the export reports it at the end.
-bool openSoundtrack(uint32_t rate, int channels, std::string&) {
-    std::string why;
-    if (!Soundtrack.open(audioPath().string(), rate, channels, why)) noteFailure(why);
-    return true;
-}
-
-void appendSoundtrack(const int16_t* samples, size_t count) {
-    Soundtrack.append(samples, count);
-    SoundCaptured = true;
-}
-
-bool closeSoundtrack(std::string&) {
-    std::string why;
-    if (!Soundtrack.finish(why)) noteFailure(why);
-    return true;
-}
-
-const platform::TickAudioSink SoundtrackSink = {openSoundtrack, appendSoundtrack, closeSoundtrack};
 
 const std::string& program() {
     static const std::string fallback = "ffmpeg";
@@ -140,36 +127,79 @@ bool makeTempDir(fs::path& made, std::string& error) {
     return true;
 }
 
-std::vector<std::string> encoderArguments(const fs::path& video) {
-    // clang-format off
-    return {program(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-            "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", "320x200", "-framerate", FrameRate,
-            "-i", "pipe:0",
-            "-vf", "scale=" + std::to_string(VideoWidth) + ":" + std::to_string(VideoHeight) +
-                       ":flags=neighbor,format=yuv420p",
-            "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
-            "-f", "mp4", fileUrl(video)};
-    // clang-format on
+// The scaler's threads: enough to keep up with the encoder, which has the other cores; the
+// archive's scaler writes four bytes a pixel and needs more of them.
+std::string scaleThreads(VideoQuality quality) {
+    const int cores = usableCores();
+    return std::to_string(quality == VideoQuality::Archive ? std::clamp(cores / 2, 1, 8) : std::clamp(cores / 4, 1, 4));
 }
 
-std::vector<std::string> muxArguments(const fs::path& video, const fs::path& audio, const fs::path& out) {
+std::string scaleFilter(VideoQuality quality) {
+    const std::string scale = "scale=" + std::to_string(VideoWidth) + ":" + std::to_string(VideoHeight) +
+                              ":flags=neighbor:threads=" + scaleThreads(quality);
+    // The archive takes the palette's colours before the picture is enlarged, so that every pixel
+    // stays exact; the standard video's colours become YUV as the pixels are picked, which gives
+    // the same video as enlarging the colours would.
+    return quality == VideoQuality::Archive ? "format=rgb24," + scale + ",format=gbrp,format=bgr0"
+                                            : scale + ",format=yuv420p";
+}
+
+fs::path videoPath() {
+    return Current.tempDir / (Current.quality == VideoQuality::Archive ? "video.mkv" : "video.mp4");
+}
+fs::path soundPath() {
+    return Current.tempDir / (Current.quality == VideoQuality::Archive ? "sound.flac" : "sound.m4a");
+}
+fs::path encodeLog() { return Current.tempDir / "encode.log"; }
+fs::path soundLog() { return Current.tempDir / "sound.log"; }
+fs::path muxLog() { return Current.tempDir / "mux.log"; }
+
+// x264's fastest preset with its arithmetic coder, and with a light adaptive quantiser at one
+// step finer than its default quality: against the enlarged frames in RGB that measures no
+// worse than the slower preset did, in mean and least PSNR and in SSIM.
+std::vector<std::string> encoderArguments() {
     // clang-format off
     std::vector<std::string> args = {program(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                     "-i", fileUrl(video)};
+            "-f", "rawvideo", "-pix_fmt", "pal8", "-video_size", "320x200", "-framerate", FrameRate,
+            "-i", "pipe:0", "-vf", scaleFilter(Current.quality)};
+    if (Current.quality == VideoQuality::Archive)
+        args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "30", "-slicecrc", "1",
+                                 "-f", "matroska"});
+    else
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "17", "-x264-params",
+                                 "cabac=1:aq-mode=1:aq-strength=0.6", "-pix_fmt", "yuv420p", "-f", "mp4"});
     // clang-format on
-    if (audio.empty()) {
-        args.insert(args.end(), {"-map", "0:v:0", "-c", "copy"});
-    } else {
-        args.insert(args.end(), {"-i", fileUrl(audio), "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac",
-                                 "-b:a", "192k"});
-    }
-    args.insert(args.end(), {"-f", Current.format, fileUrl(out)});
+    args.push_back(fileUrl(videoPath()));
     return args;
 }
 
-fs::path videoPath() { return Current.tempDir / "video.mp4"; }
-fs::path encodeLog() { return Current.tempDir / "encode.log"; }
-fs::path muxLog() { return Current.tempDir / "mux.log"; }
+std::vector<std::string> soundArguments(uint32_t rate, int channels) {
+    const char* samples = std::endian::native == std::endian::little ? "s16le" : "s16be";
+    // clang-format off
+    std::vector<std::string> args = {program(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+            "-f", samples, "-ar", std::to_string(rate), "-ac", std::to_string(channels), "-i", "pipe:0"};
+    if (Current.quality == VideoQuality::Archive)
+        args.insert(args.end(), {"-c:a", "flac", "-f", "flac"});
+    else
+        args.insert(args.end(), {"-c:a", "aac", "-aac_coder", "fast", "-b:a", "192k", "-f", "mp4"});
+    // clang-format on
+    args.push_back(fileUrl(soundPath()));
+    return args;
+}
+
+// Both streams as they were encoded, into the file's container.
+std::vector<std::string> muxArguments(bool withSound, const fs::path& out) {
+    // clang-format off
+    std::vector<std::string> args = {program(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+                                     "-i", fileUrl(videoPath())};
+    // clang-format on
+    if (withSound)
+        args.insert(args.end(), {"-i", fileUrl(soundPath()), "-map", "0:v:0", "-map", "1:a:0"});
+    else
+        args.insert(args.end(), {"-map", "0:v:0"});
+    args.insert(args.end(), {"-c", "copy", "-f", Current.format, fileUrl(out)});
+    return args;
+}
 
 void ignoreBrokenPipes() {
     struct sigaction ignore {};
@@ -186,11 +216,17 @@ void removeTempDir() {
     Current.tempDir.clear();
 }
 
-void endCapture() {
-    platform::setTickAudioSink(nullptr);
-    std::string ignored;
-    Soundtrack.finish(ignored);
-    SoundCaptured = false;
+bool givingUp() { return GivenUp.load() || platform::abandoningSignal() != 0; }
+
+// An encoder started with a pipe for its input, written without blocking so that every wait for
+// it can see a request to quit.
+bool startEncoder(const std::vector<std::string>& args, const fs::path& log, ChildProcess& child, std::string& error) {
+    if (!startChild(args, true, log.string(), child, error)) return false;
+    fcntl(child.input, F_SETFL, fcntl(child.input, F_GETFL) | O_NONBLOCK);
+#ifdef F_SETPIPE_SZ
+    fcntl(child.input, F_SETPIPE_SZ, PipeBytes);
+#endif
+    return true;
 }
 
 // 0 when all was written, else the errno of the failed write: ECANCELED when the wait for the
@@ -208,15 +244,14 @@ int writeAll(int fd, const uint8_t* data, size_t size) {
             continue;
         }
         if (written < 0 && errno != EAGAIN && errno != EINTR) return errno;
-        if (platform::abandoningSignal() || (platform::quitRequested() && Clock::now() - lastTaken > StuckAfterQuit))
-            return ECANCELED;
+        if (givingUp() || (platform::quitRequested() && Clock::now() - lastTaken > StuckAfterQuit)) return ECANCELED;
         pollfd out{fd, POLLOUT, 0};
         poll(&out, 1, 100);
     }
     return 0;
 }
 
-// A wait for the encoder to finish writing output gives up at once for an abandoning signal or
+// A wait for an encoder to finish writing output gives up at once for an abandoning signal or
 // a request to quit that comes during it. After an earlier request it goes on while the
 // encoder still writes, and gives up once output has not grown for a while: the partial video
 // of a show ended early is finished, but an encoder that no longer works does not hold us.
@@ -228,7 +263,7 @@ StopWaiting stopOnQuit(const fs::path& output) {
     };
     auto watch = std::make_shared<Watch>(Watch{platform::quitRequests()});
     return [watch, output] {
-        if (platform::abandoningSignal() != 0 || platform::quitRequests() > watch->quitsBefore) return true;
+        if (givingUp() || platform::quitRequests() > watch->quitsBefore) return true;
         std::error_code missing;
         const uintmax_t size = fs::file_size(output, missing);
         if (!missing && size != watch->size) {
@@ -247,7 +282,7 @@ std::string clockText(double seconds) {
 }
 
 std::string progressLine(int done, double elapsed) {
-    int total = std::max(done, ExpectedFrames);
+    int total = std::max(done, ExpectedFrames.load());
     constexpr int Width = 30;
     int filled = done * Width / total;
     std::string bar = std::string(filled, '#') + std::string(Width - filled, '-');
@@ -275,50 +310,80 @@ void endProgress() {
     Current.barDrawn = false;
 }
 
-void failEncode(int writeError) {
-    if (writeError == ECANCELED) {
-        killChild(Current.encoder);
-        noteFailure("the video was abandoned: " + program() + " took no frame after the request to quit");
-        return;
-    }
-    int status = finishChild(Current.encoder, stopOnQuit(videoPath()));
-    std::string what = "the video encode failed";
-    if (writeError == EPIPE)
-        what += ": " + program() + " stopped reading frames";
-    else if (writeError != 0)
-        what += std::string(": ") + std::strerror(writeError);
-    noteFailure(failureText(what, status, encodeLog()));
+// What an encoder takes: its name in messages, one piece of it and the many.
+struct Stream {
+    ChildProcess& encoder;
+    uint64_t& written;   // bytes written to its pipe
+    const char* name;    // "video", "sound"
+    const char* piece;   // "frame", "sound"
+    const char* pieces;  // "frames", "sound"
+    fs::path output, log;
+};
+
+Stream pictureStream() {
+    return {Current.encoder, Current.videoBytes, "video", "frame", "frames", videoPath(), encodeLog()};
+}
+Stream soundStream() {
+    return {Current.soundEncoder, Current.soundBytes, "sound", "sound", "sound", soundPath(), soundLog()};
 }
 
-bool endEncode(std::string& error) {
-    int status = finishChild(Current.encoder, stopOnQuit(videoPath()));
+// Whether the encoder has read nothing of what was written to it: it is all still in the pipe.
+bool tookNothing(const Stream& stream) {
+    int unread = 0;
+    return stream.written > 0 && stream.encoder.input >= 0 && ioctl(stream.encoder.input, FIONREAD, &unread) == 0 &&
+           static_cast<uint64_t>(unread) == stream.written;
+}
+
+// A write to an encoder failed: the message says how the encoder ended, with its last line.
+void failEncode(int writeError, const Stream& stream) {
+    if (writeError == ECANCELED) {
+        killChild(stream.encoder);
+        noteFailure("the video was abandoned: " + program() + " took no " + stream.piece +
+                    " after the request to quit");
+        return;
+    }
+    int status = finishChild(stream.encoder, stopOnQuit(stream.output));
+    std::string what = std::string("the ") + stream.name + " encode failed";
+    if (writeError == EPIPE)
+        what += ": " + program() + " stopped reading " + stream.pieces;
+    else if (writeError != 0)
+        what += std::string(": ") + std::strerror(writeError);
+    noteFailure(failureText(what, status, stream.log));
+}
+
+// Waits for an encoder whose input has been closed. False with the message when it failed.
+bool endEncoder(const Stream& stream, bool untouched, std::string& error) {
+    int status = finishChild(stream.encoder, stopOnQuit(stream.output));
     if (!Current.failure.empty()) {
         error = Current.failure;
         return false;
     }
     if (describeStatus(status).empty()) return true;
-    if (status == EndedByUs)
+    if (status == EndedByUs && untouched)
+        error = "the video was abandoned: " + program() + " took no " + stream.piece + " after the request to quit";
+    else if (status == EndedByUs)
         error = "the video was abandoned: " + program() + " did not finish it after the request to quit";
     else
-        error = failureText("the video encode failed", status, encodeLog());
+        error = failureText(std::string("the ") + stream.name + " encode failed", status, stream.log);
     return false;
 }
 
-fs::path capturedAudio() {
-    if (!SoundCaptured) return {};
-    std::error_code failure;
-    fs::path audio = audioPath();
-    return fs::is_regular_file(audio, failure) && fs::file_size(audio, failure) > 44 ? audio : fs::path();
+// Both encoders are told the end at once, so that the sound is done while the picture is.
+bool endEncodes(std::string& error) {
+    const bool pictureUntouched = tookNothing(pictureStream()), soundUntouched = tookNothing(soundStream());
+    if (Current.soundEncoder.input >= 0) close(Current.soundEncoder.input);
+    Current.soundEncoder.input = -1;
+    return endEncoder(pictureStream(), pictureUntouched, error) &&
+           (!Current.soundStarted || endEncoder(soundStream(), soundUntouched, error));
 }
 
-// The video and its soundtrack into a temporary beside the file, renamed over it once whole.
+// The picture and its sound into a temporary beside the file, renamed over it once whole.
 bool mux(std::string& error) {
-    fs::path audio = capturedAudio();
-    if (audio.empty()) std::fputs("note: no soundtrack was captured, so the video has no sound\n", stderr);
+    if (!Current.soundStarted) std::fputs("note: no soundtrack was captured, so the video has no sound\n", stderr);
     platform::WholeFile out;
     if (!out.open(Current.file, error)) return false;
     std::string startError;
-    int status = runChild(muxArguments(videoPath(), audio, out.temporaryPath()), muxLog().string(), startError,
+    int status = runChild(muxArguments(Current.soundStarted, out.temporaryPath()), muxLog().string(), startError,
                           stopOnQuit(out.temporaryPath()));
     if (status == -1 && !startError.empty()) {
         error = startError;
@@ -336,24 +401,32 @@ bool mux(std::string& error) {
 }
 
 void endRecording() {
+    killChild(Current.encoder);
+    killChild(Current.soundEncoder);
     restoreBrokenPipes();
-    endCapture();
     removeTempDir();
     Current.active = false;
+    Current.soundStarted = false;
     ExpectedFrames = ShowFrames;
+    GivenUp = false;
 }
 
 }  // namespace
 
 void setEncoderProgram(const std::string& name) { EncoderProgram = name; }
 
-bool checkRecording(const std::string& file, std::string& error) {
+bool checkRecording(const std::string& file, VideoQuality quality, std::string& error) {
     if (!programExists(program())) {
         error = program() + " not found: install it (apt-get install ffmpeg) to record a video";
         return false;
     }
-    if (muxerFor(file).empty()) {
+    const std::string muxer = muxerFor(file);
+    if (muxer.empty()) {
         error = "cannot record to " + file + ": the name must end in .mp4, .mkv or .mov";
+        return false;
+    }
+    if (quality == VideoQuality::Archive && muxer != "matroska") {
+        error = "cannot record to " + file + ": an archive is a .mkv (lossless FFV1 in Matroska)";
         return false;
     }
     std::string reason;
@@ -368,26 +441,25 @@ bool checkRecording(const std::string& file, std::string& error) {
     return true;
 }
 
-bool startRecording(const std::string& file, std::string& error) {
+bool startRecording(const std::string& file, VideoQuality quality, std::string& error) {
     if (Current.active) {
         error = "a recording is already running";
         return false;
     }
-    if (!checkRecording(file, error) || !makeTempDir(Current.tempDir, error)) return false;
-    if (!startChild(encoderArguments(videoPath()), true, encodeLog().string(), Current.encoder, error)) {
+    if (!checkRecording(file, quality, error) || !makeTempDir(Current.tempDir, error)) return false;
+    Current.quality = quality;
+    if (!startEncoder(encoderArguments(), encodeLog(), Current.encoder, error)) {
         removeTempDir();
         return false;
     }
-    // Written without blocking, so that every wait for the encoder can see a request to quit.
-    fcntl(Current.encoder.input, F_SETFL, fcntl(Current.encoder.input, F_GETFL) | O_NONBLOCK);
     ignoreBrokenPipes();
-    SoundCaptured = false;
-    platform::setTickAudioSink(&SoundtrackSink);
+    GivenUp = false;
     Current.active = true;
     Current.file = file;
     Current.format = muxerFor(file);
+    Current.soundStarted = false;
+    Current.videoBytes = Current.soundBytes = 0;
     Current.failure.clear();
-    Current.rgb.assign(3 * 64000, 0);
     Current.frames = 0;
     Current.started = Clock::now();
     Current.barDrawn = false;
@@ -400,10 +472,17 @@ bool recordFrame(const uint8_t* pixels64000, const uint8_t* dac768, std::string&
         error = Current.failure;
         return false;
     }
-    platform::indexedToRgb(pixels64000, 64000, dac768, Current.rgb.data());
-    int writeError = writeAll(Current.encoder.input, Current.rgb.data(), Current.rgb.size());
+    std::memcpy(Current.frame.data(), pixels64000, 64000);
+    const std::array<uint8_t, 768> colours = platform::dacTo8Bit(dac768);
+    std::array<uint32_t, 256> palette;
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] =
+            0xFF000000u | uint32_t{colours[3 * i]} << 16 | uint32_t{colours[3 * i + 1]} << 8 | colours[3 * i + 2];
+    std::memcpy(Current.frame.data() + 64000, palette.data(), PaletteBytes);
+    int writeError = writeAll(Current.encoder.input, Current.frame.data(), Current.frame.size());
+    Current.videoBytes += Current.frame.size();
     if (writeError != 0) {
-        failEncode(writeError);
+        failEncode(writeError, pictureStream());
         error = Current.failure;
         return false;
     }
@@ -412,10 +491,29 @@ bool recordFrame(const uint8_t* pixels64000, const uint8_t* dac768, std::string&
     return true;
 }
 
+// A soundtrack that cannot be encoded fails the video, not the sound: the show plays on and the
+// export reports it at the end.
+void recordSound(uint32_t rate, int channels, const int16_t* samples, size_t count) {
+    if (!Current.active || !Current.failure.empty() || count == 0) return;
+    if (!Current.soundStarted) {
+        Current.soundStarted = true;
+        std::string error;
+        if (!startEncoder(soundArguments(rate, channels), soundLog(), Current.soundEncoder, error)) {
+            noteFailure(error);
+            return;
+        }
+    }
+    int writeError =
+        writeAll(Current.soundEncoder.input, reinterpret_cast<const uint8_t*>(samples), count * sizeof(int16_t));
+    if (writeError != 0) failEncode(writeError, soundStream());
+}
+
+void giveUpRecordingWaits() { GivenUp = true; }
+
 bool finishRecording(std::string& error) {
     if (!Current.active) return true;
     endProgress();
-    bool ok = endEncode(error) && mux(error);
+    bool ok = endEncodes(error) && mux(error);
     endRecording();
     return ok;
 }
@@ -423,7 +521,6 @@ bool finishRecording(std::string& error) {
 void abandonRecording() {
     if (!Current.active) return;
     endProgress();
-    killChild(Current.encoder);
     endRecording();
 }
 

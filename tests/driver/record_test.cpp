@@ -1,8 +1,10 @@
 // The video export of the whole show with its soundtrack.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -20,26 +22,47 @@ std::string ffprobe(const std::string& file, const std::string& stream, const st
     return r.out;
 }
 
+// A stream's "key=value" fields; a Matroska stream's length is in its DURATION tag.
+std::map<std::string, std::string> streamFields(const std::string& file, const std::string& stream) {
+    const auto r = test::runProcess({"/usr/bin/ffprobe", "-v", "error", "-count_packets", "-select_streams", stream,
+                                     "-show_entries",
+                                     "stream=width,height,r_frame_rate,nb_read_packets,duration:stream_tags=DURATION",
+                                     "-of", "default=noprint_wrappers=1", file});
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t equals = line.find('='); equals != std::string::npos)
+            fields[line.substr(0, equals)] = line.substr(equals + 1);
+    if (fields["duration"].empty() || fields["duration"] == "N/A") {
+        int hours = 0, minutes = 0;
+        double seconds = 0;
+        std::sscanf(fields["TAG:DURATION"].c_str(), "%d:%d:%lf", &hours, &minutes, &seconds);
+        fields["duration"] = std::to_string(hours * 3600 + minutes * 60 + seconds);
+    }
+    return fields;
+}
+
 TEST(Record, WholeShowWithSoundKeepsPictureAndSoundTogether) {
     if (!std::filesystem::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
-    const std::string video = test::tempPath("show.mp4");
-    const auto r = test::runProcess({Program, "--record", video, "--sound", "gus"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("2291/2291"), std::string::npos) << "the progress bar reaches the last frame";
+    test::ScratchDirectory dir;
+    for (const auto& [name, quality] : {std::pair{"show.mp4", "standard"}, std::pair{"show.mkv", "archive"}}) {
+        const std::string video = dir / name;
+        const auto r = test::runProcess({Program, "--record", video, "--quality", quality, "--sound", "gus"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("2291/2291"), std::string::npos) << "the progress bar reaches the last frame";
 
-    std::istringstream v(ffprobe(video, "v:0", "width,height,r_frame_rate,nb_frames,duration"));
-    std::string width, height, rate, frames;
-    double videoSeconds = 0;
-    v >> width >> height >> rate >> videoSeconds >> frames;  // ffprobe keeps its own order
-    EXPECT_EQ(width, "1440");
-    EXPECT_EQ(height, "1080");
-    EXPECT_EQ(rate, "596591/32768");  // 1,193,182 / 65,536
-    EXPECT_EQ(frames, "2291");
-
-    double audioSeconds = 0;
-    std::istringstream(ffprobe(video, "a:0", "duration")) >> audioSeconds;
-    EXPECT_NEAR(audioSeconds, videoSeconds, 65536.0 / 1193182.0);
-    std::filesystem::remove(video);
+        auto picture = streamFields(video, "v:0");
+        EXPECT_EQ(picture["width"], "1440") << name;
+        EXPECT_EQ(picture["height"], "1080") << name;
+        EXPECT_EQ(picture["nb_read_packets"], "2291") << name;
+        if (quality == std::string("standard")) {
+            EXPECT_EQ(picture["r_frame_rate"], "596591/32768");  // 1,193,182 / 65,536
+        }
+        EXPECT_NEAR(std::stod(streamFields(video, "a:0")["duration"]), std::stod(picture["duration"]),
+                    65536.0 / 1193182.0)
+            << name;
+        std::filesystem::remove(video);
+    }
 }
 
 // The frame as 1440x1080 RGB, decoded by ffmpeg: the first of a video, or a picture enlarged as

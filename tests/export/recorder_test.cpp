@@ -2,12 +2,15 @@
 #include "export/exports.h"
 #include "export/process.h"
 #include "export/scratch.h"
+#include "platform/dac.h"
 #include "platform/tick_audio.h"
 #include "platform/timer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace zarno::exports {
 namespace {
@@ -27,6 +30,7 @@ TEST(Recorder, RefusesBeforeTheShowWhatCannotWork) {
         std::string program;
         std::string file;
         std::string message;
+        VideoQuality quality = VideoQuality::Standard;
     };
     const Case cases[] = {
         {"zarno2-no-such-encoder", dir / "show.mp4",
@@ -34,11 +38,15 @@ TEST(Recorder, RefusesBeforeTheShowWhatCannotWork) {
         {(dir.path / "absent").string(), dir / "show.mp4", "absent not found: install it"},
         {"", dir / "show.avi", "the name must end in .mp4, .mkv or .mov"},
         {"", dir / "no/such/dir/show.mp4", "no/such/dir: No such file or directory"},
+        {"", dir / "show.mp4", "an archive is a .mkv (lossless FFV1 in Matroska)", VideoQuality::Archive},
+        {"", dir / "show.mov", "an archive is a .mkv", VideoQuality::Archive},
     };
     for (const Case& c : cases) {
         EncoderOverride encoder(c.program);
         std::string error;
-        EXPECT_FALSE(openSinks(test::only(test::Sink::Record, c.file), error)) << c.file;
+        SinkOptions options = test::only(test::Sink::Record, c.file);
+        options.quality = c.quality;
+        EXPECT_FALSE(openSinks(options, error)) << c.file;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_TRUE(oneLine(error)) << error;
         EXPECT_FALSE(recordingActive());
@@ -56,7 +64,8 @@ TEST(Recorder, EncoderThatFailsIsReportedOnceAndCleanedUp) {
     EXPECT_TRUE(std::filesystem::is_directory(tempDir));
     auto dac = test::rampDac();
     auto frame = test::patternFrame(0);
-    for (int i = 0; i < 3; ++i) framePresented(frame.data(), dac.data(), 0, uint32_t(i + 1), 0);
+    // More frames than the pipe holds, so that a write meets the encoder's end.
+    for (int i = 0; i < 40; ++i) framePresented(frame.data(), dac.data(), 0, uint32_t(i + 1), 0);
     EXPECT_FALSE(closeSinks(error));
     EXPECT_NE(error.find("the video encode failed: /bin/false stopped reading frames (exit status 1)"),
               std::string::npos)
@@ -134,9 +143,34 @@ void renderSilentTicks(int ticks) {
     ASSERT_EQ(platform::closeTickOutput(why), 0) << why;
 }
 
-void recordShortShow(const std::string& file, bool withAudio) {
+// The sound's encoder fails as it starts; the picture's works. The video is not written, and the
+// message says it was the sound.
+TEST(Recorder, FailedSoundEncodeFailsTheVideo) {
+    ScratchDir dir;
+    std::string script = dir / "fake-ffmpeg";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "for a in \"$@\"; do [ \"$a\" = s16le ] && { echo no sound here >&2; exit 3; }; done\n"
+                             "for a in \"$@\"; do [ \"$a\" = pipe:0 ] && exec cat >/dev/null; done\n"
+                             "exit 0\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    EncoderOverride encoder(script);
     std::string error;
-    ASSERT_TRUE(openSinks(test::only(test::Sink::Record, file), error)) << error;
+    ASSERT_TRUE(openSinks(test::only(test::Sink::Record, dir / "show.mp4"), error)) << error;
+    auto dac = test::rampDac();
+    for (int i = 0; i < 3; ++i) framePresented(test::patternFrame(i).data(), dac.data(), 0, uint32_t(i + 1), 0);
+    renderSilentTicks(5);
+    EXPECT_FALSE(closeSinks(error));
+    EXPECT_EQ(error.rfind("the sound encode failed", 0), 0u) << error;
+    EXPECT_NE(error.find("(exit status 3): no sound here"), std::string::npos) << error;
+    EXPECT_TRUE(oneLine(error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir / "show.mp4"));
+}
+
+void recordShortShow(const std::string& file, bool withAudio, VideoQuality quality = VideoQuality::Standard) {
+    std::string error;
+    SinkOptions options = test::only(test::Sink::Record, file);
+    options.quality = quality;
+    ASSERT_TRUE(openSinks(options, error)) << error;
     auto dac = test::rampDac();
     for (int i = 0; i < 5; ++i) framePresented(test::patternFrame(i * 40).data(), dac.data(), 0, uint32_t(i + 1), 0);
     if (withAudio) renderSilentTicks(5);
@@ -151,12 +185,15 @@ TEST(Recorder, ShortShowBecomesAFullHdVideoAtTheTickRate) {
         bool audio;
         std::string codecs;
         std::string rate;
+        VideoQuality quality = VideoQuality::Standard;
     };
     const Case cases[] = {{"silent.mp4", false, "h264", "596591/32768"},
                           {"sound.mp4", true, "h264,aac", "596591/32768"},
-                          {"sound.mkv", true, "h264,aac", ""}};
+                          {"sound.mkv", true, "h264,aac", ""},
+                          {"archive.mkv", true, "ffv1,flac", "", VideoQuality::Archive},
+                          {"silent-archive.mkv", false, "ffv1", "", VideoQuality::Archive}};
     for (const Case& c : cases) {
-        recordShortShow(dir / c.name, c.audio);
+        recordShortShow(dir / c.name, c.audio, c.quality);
         Probe result = probe(dir / c.name, dir);
         EXPECT_EQ(result.codecs, c.codecs) << c.name;
         EXPECT_EQ(result.width, "1440") << c.name;
@@ -167,6 +204,64 @@ TEST(Recorder, ShortShowBecomesAFullHdVideoAtTheTickRate) {
         EXPECT_NEAR(static_cast<double>(num) / den, 1193182.0 / 65536.0, 0.001) << c.name << " " << result.rate;
         if (!c.rate.empty()) {
             EXPECT_EQ(result.rate, c.rate) << c.name;
+        }
+    }
+}
+
+// The frames as the recording enlarges them, exactly: each pixel of the 1440x1080 picture takes
+// the colour of the frame's pixel under its centre.
+std::vector<uint8_t> exactlyEnlarged(const std::vector<uint8_t>& pixels, const std::array<uint8_t, 768>& dac) {
+    std::vector<uint8_t> rgb(3 * 64000), big(3 * size_t{VideoWidth} * VideoHeight);
+    platform::indexedToRgb(pixels.data(), 64000, dac.data(), rgb.data());
+    for (int y = 0; y < VideoHeight; ++y)
+        for (int x = 0; x < VideoWidth; ++x) {
+            const int from = (2 * y + 1) * 200 / (2 * VideoHeight) * 320 + (2 * x + 1) * 320 / (2 * VideoWidth);
+            std::copy_n(&rgb[3 * size_t(from)], 3, &big[3 * (size_t(y) * VideoWidth + x)]);
+        }
+    return big;
+}
+
+// Peak signal to noise of a decoded frame against the exact one, in dB (1000 for equal).
+double psnr(const uint8_t* decoded, const std::vector<uint8_t>& exact) {
+    double squares = 0;
+    for (size_t i = 0; i < exact.size(); ++i) squares += double(decoded[i] - exact[i]) * (decoded[i] - exact[i]);
+    return squares == 0 ? 1000 : 10 * std::log10(255.0 * 255.0 * double(exact.size()) / squares);
+}
+
+// Blocks of 16x10 pixels, each of one colour, as the pictures of the show have them: block (i, j)
+// of frame `seed` has index i + 20 j + seed.
+std::vector<uint8_t> blockFrame(int seed) {
+    std::vector<uint8_t> pixels(64000);
+    for (int i = 0; i < 64000; ++i) pixels[i] = static_cast<uint8_t>(i % 320 / 16 + i / 320 / 10 * 20 + seed);
+    return pixels;
+}
+
+// The indices and the palette reach the encoder as they are: the archive holds the enlarged
+// frames bit for bit, the standard video comes close to them (a colour out of place, or a pixel
+// taken from beside its place, costs more than half of that).
+TEST(Recorder, PicturesAreTheFramesEnlarged) {
+    if (!programExists("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    ScratchDir dir;
+    const auto dac = test::rampDac();
+    for (const auto& [name, quality, least] : {std::tuple{"exact.mkv", VideoQuality::Archive, 1000.0},
+                                               std::tuple{"close.mp4", VideoQuality::Standard, 36.0}}) {
+        std::string error;
+        SinkOptions options = test::only(test::Sink::Record, dir / name);
+        options.quality = quality;
+        ASSERT_TRUE(openSinks(options, error)) << error;
+        for (int i = 0; i < 5; ++i) framePresented(blockFrame(i * 40).data(), dac.data(), 0, uint32_t(i + 1), 0);
+        ASSERT_TRUE(closeSinks(error)) << error;
+        ASSERT_EQ(runChild({"ffmpeg", "-v", "error", "-y", "-i", dir / name, "-f", "rawvideo", "-pix_fmt", "rgb24",
+                            dir / "decoded.rgb"},
+                           dir / "decode.log", error),
+                  0)
+            << error << test::fileText(dir / "decode.log");
+        const std::string decoded = test::fileText(dir / "decoded.rgb");
+        const size_t frameBytes = 3 * size_t{VideoWidth} * VideoHeight;
+        ASSERT_EQ(decoded.size(), 5 * frameBytes) << name;
+        for (int i = 0; i < 5; ++i) {
+            const auto* frame = reinterpret_cast<const uint8_t*>(decoded.data()) + i * frameBytes;
+            EXPECT_GE(psnr(frame, exactlyEnlarged(blockFrame(i * 40), dac)), least) << name << " frame " << i;
         }
     }
 }
