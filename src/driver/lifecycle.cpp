@@ -189,9 +189,9 @@ int runProgram(const ShowOptions& options) {
     if (const auto blur = findBlurVariant(options.blur)) selectBlurVariant(*blur);
     if (!options.pack.empty()) platform::setPackFilePath(options.pack);
     if (options.sound != "ask") setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
-    exports::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet,
-                               options.quality == "archive" ? exports::VideoQuality::Archive
-                                                            : exports::VideoQuality::Standard};
+    exports::SinkOptions sinks{
+        options.frameLog, options.framesDir, options.record, options.contactSheet,
+        options.quality == "archive" ? exports::VideoQuality::Archive : exports::VideoQuality::Standard};
     std::string sinkError, reason;
     // Deviation: every output is checked before anything starts, and opened only once the pack
     // and the answers are there, so that no refusal leaves an output behind.
@@ -199,7 +199,9 @@ int runProgram(const ShowOptions& options) {
         std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
         return 2;
     }
-    if (!platform::checkOutputDirectory(options.shots.empty() ? "." : options.shots, reason)) {
+    // Only a window takes screenshots; a directory named for them is checked as an output is.
+    // The current directory is not: a shot that cannot be written there is told when it is taken.
+    if (!options.headless && !options.shots.empty() && !platform::checkOutputDirectory(options.shots, reason)) {
         std::fprintf(stderr, "zarno2: cannot make the screenshot directory %s: %s\n", options.shots.c_str(),
                      reason.c_str());
         return 2;
@@ -218,7 +220,8 @@ int runProgram(const ShowOptions& options) {
             releaseResources();
             failStartup(0);
         }
-        if (!exports::openSinks(sinks, sinkError) || !exports::openShutter(options.shots, sinkError)) {
+        exports::openShutter(options.shots);
+        if (!exports::openSinks(sinks, sinkError)) {
             releaseResources();
             std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
             failStartup(2);
@@ -246,19 +249,19 @@ int runProgram(const ShowOptions& options) {
     stopSound();
     // A hang-up or Ctrl+\ keeps nothing; the end of the show, or Ctrl+C or SIGTERM during it,
     // finishes every output with what was shown.
+    sinkError.clear();
     if (platform::abandoningSignal() != 0)
         exports::abandonSinks();
     else if (!exports::closeSinks(sinkError))
         SinkFailureCode = 1;
+    // A shot that could not be written was told on its line as it was taken; it is not told
+    // again, but the run still ends with 1.
     std::string shotError;
-    if (!exports::closeShutter(shotError) && SinkFailureCode == 0) {
-        SinkFailureCode = 1;
-        sinkError = shotError;
-    }
+    if (!exports::closeShutter(shotError)) SinkFailureCode = 1;
     releaseResources();
     enterTextMode();
     platform::writeDollarText(FarewellLine);
-    if (SinkFailureCode != 0) std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
+    if (!sinkError.empty()) std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
     return SinkFailureCode;
 }
 
