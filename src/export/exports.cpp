@@ -139,7 +139,9 @@ bool openSound(uint32_t rate, int channels, std::string&) {
     return true;
 }
 
+// A tick output that stays open after the outputs are closed finds nothing to feed.
 void queueSound(const int16_t* samples, size_t count) {
+    if (!Queue.running()) return;
     QueuedItem& item = Queue.claim();
     item.kind = QueuedItem::Kind::Sound;
     item.rate = Current.soundRate;

@@ -165,7 +165,7 @@ void SinkQueue::end(std::atomic<bool>& flag) {
     }
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
-    slots_.clear();
+    std::vector<QueuedItem>().swap(slots_);
     filled_ = taken_ = done_ = 0;
     doneSeen_ = 0;
     sleeping_ = 0;
