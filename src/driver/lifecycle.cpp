@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <utility>
 
 #include "core/buffers.h"
 #include "core/random.h"
@@ -48,20 +50,34 @@ void* ModuleHandle = nullptr;
 // finished is a failure the caller must see: that run ends with 1 after the farewell.
 int SinkFailureCode = 0;
 
-// Every way out before the show: nothing was shown, so no output is kept; whatever was there
-// before stays as it was.
-[[noreturn]] void failStartup(int code) {
+// How far start-up has come: what a way out before the show has to undo besides the sound
+// device, which undoes exactly the steps it took.
+enum class StartedUpTo { Nothing, Resources, Screen };
+StartedUpTo Started = StartedUpTo::Nothing;
+bool MusicStarted = false;
+
+// Every way out once start-up has begun and before the show: what start-up did is undone in
+// reverse, then the original's line (if any) goes on standard output, our reason (if any) on
+// standard error, and the process ends. Nothing was shown, so no output is kept; whatever was
+// there before stays as it was.
+[[noreturn]] void endBeforeShow(int code, std::string_view line = {}, const std::string& reason = {}) {
+    // A sound failure while the music stops comes back here, and goes on without it.
+    if (std::exchange(MusicStarted, false)) stopMusic(ModuleHandle);
+    stopSound();
     exports::abandonSinks();
     std::string ignored;
     exports::closeShutter(ignored);
+    if (Started >= StartedUpTo::Resources) releaseResources();
+    if (Started == StartedUpTo::Screen) enterTextMode();
+    Started = StartedUpTo::Nothing;
+    if (!line.empty()) platform::writeLine(line);
+    std::fflush(stdout);
+    if (!reason.empty()) std::fprintf(stderr, "zarno2: %s\n", reason.c_str());
     platform::endProcess(code);
 }
 
 // The sound layer's way out once it has said "GUS Error" and undone its own steps.
-[[noreturn]] void endAfterSoundFailure() {
-    releaseResources();
-    failStartup(0);
-}
+[[noreturn]] void endAfterSoundFailure() { endBeforeShow(0); }
 
 // The exports see every frame and every scene as the screen does.
 void exportFrame(const PresentedFrame& frame) {
@@ -105,56 +121,36 @@ namespace {
 // The memory unit's banner and the 320 KB block, the tick clock, the glyphs, the four blocks,
 // then the pack loaded into the extended block.
 void startMemoryAndPack(const ShowOptions& options) {
-    if (!initFlatMemory()) failStartup(0);
+    if (!initFlatMemory()) endBeforeShow(0);
     ExtendedHandle = allocExtended(320);
-    if (ExtendedHandle == 0xFFFF) {
-        platform::writeLine("Error allocating continuous block of 320KB");
-        failStartup(0);
-    }
+    if (ExtendedHandle == 0xFFFF) endBeforeShow(0, "Error allocating continuous block of 320KB");
     installTickClock();
     expandFont();
     if (!reserveBlocks()) {
         removeTickClock();
         freeExtended(ExtendedHandle);
-        platform::writeLine("Not enough memory for the four 64 KB blocks");
-        failStartup(0);
+        endBeforeShow(0, "Not enough memory for the four 64 KB blocks");
     }
+    Started = StartedUpTo::Resources;
     PackBase = lockExtended(ExtendedHandle);
     // Deviation: a failed lock would have the decoders read address 0; it ends like a failed
     // allocation instead.
-    if (PackBase == 0) {
-        releaseResources();
-        platform::writeLine("Error allocating continuous block of 320KB");
-        failStartup(0);
-    }
+    if (PackBase == 0) endBeforeShow(0, "Error allocating continuous block of 320KB");
     PackStart = PackBase;
     if (openForReading(platform::packFilePath(), PackFileHandle) != 0) {
-        releaseResources();
+        if (options.pack.empty()) endBeforeShow(0);
         // Deviation: a pack named on the command line that cannot be opened is said so.
-        if (!options.pack.empty()) {
-            std::fprintf(stderr, "zarno2: cannot open the pack file %s: %s\n", options.pack.c_str(),
-                         platform::fileError().c_str());
-            failStartup(2);
-        }
-        failStartup(0);
+        endBeforeShow(2, {}, "cannot open the pack file " + options.pack + ": " + platform::fileError());
     }
     if (loadFileTail(PackFileHandle, HeightMap, PackSize, PackBase) != 0) {
-        releaseResources();
-        platform::writeLine("No file encontrado...");
-        if (options.pack.empty()) failStartup(0);
+        if (options.pack.empty()) endBeforeShow(0, "No file encontrado...");
         // Deviation: the original's line names no file; the pack named on the command line is.
-        std::fflush(stdout);
-        std::fprintf(stderr, "zarno2: no pack in %s: %s\n", options.pack.c_str(), platform::fileError().c_str());
-        failStartup(2);
+        endBeforeShow(2, "No file encontrado...", "no pack in " + options.pack + ": " + platform::fileError());
     }
     // Deviation: another pack is outside input, so it is walked once before the show.
     if (!options.pack.empty()) {
         std::string reason;
-        if (!checkPack(reason)) {
-            releaseResources();
-            std::fprintf(stderr, "zarno2: %s is not a usable pack: %s\n", options.pack.c_str(), reason.c_str());
-            failStartup(2);
-        }
+        if (!checkPack(reason)) endBeforeShow(2, {}, options.pack + " is not a usable pack: " + reason);
     }
 }
 
@@ -169,29 +165,15 @@ bool runShow(const ShowOptions& options, std::string& error) {
     return true;
 }
 
-// The shutdown for a show that cannot run: the reason on one line and the exit code; nothing
-// was shown, so no output is kept.
-int stopEarly(const std::string& message, int code) {
-    stopMusic(ModuleHandle);
-    stopSound();
-    exports::abandonSinks();
-    std::string ignored;
-    exports::closeShutter(ignored);
-    releaseResources();
-    enterTextMode();
-    std::fprintf(stderr, "zarno2: %s\n", message.c_str());
-    return code;
-}
-
 }  // namespace
 
 int runProgram(const ShowOptions& options) {
     if (const auto blur = findBlurVariant(options.blur)) selectBlurVariant(*blur);
     if (!options.pack.empty()) platform::setPackFilePath(options.pack);
     if (options.sound != "ask") setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
-    exports::SinkOptions sinks{options.frameLog, options.framesDir, options.record, options.contactSheet,
-                               options.quality == "archive" ? exports::VideoQuality::Archive
-                                                            : exports::VideoQuality::Standard};
+    exports::SinkOptions sinks{
+        options.frameLog, options.framesDir, options.record, options.contactSheet,
+        options.quality == "archive" ? exports::VideoQuality::Archive : exports::VideoQuality::Standard};
     std::string sinkError, reason;
     // Deviation: every output is checked before anything starts, and opened only once the pack
     // and the answers are there, so that no refusal leaves an output behind.
@@ -199,7 +181,9 @@ int runProgram(const ShowOptions& options) {
         std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
         return 2;
     }
-    if (!platform::checkOutputDirectory(options.shots.empty() ? "." : options.shots, reason)) {
+    // Only a window takes screenshots; a directory named for them is checked as an output is.
+    // The current directory is not: a shot that cannot be written there is told when it is taken.
+    if (!options.headless && !options.shots.empty() && !platform::checkOutputDirectory(options.shots, reason)) {
         std::fprintf(stderr, "zarno2: cannot make the screenshot directory %s: %s\n", options.shots.c_str(),
                      reason.c_str());
         return 2;
@@ -214,51 +198,46 @@ int runProgram(const ShowOptions& options) {
         resetSoundSettings();
         platform::writeLine("");
         platform::writeLine("Demo: Los Rulomes de la Zarno (Zarno Dos)");
-        if (!chooseSoundSetup()) {
-            releaseResources();
-            failStartup(0);
-        }
-        if (!exports::openSinks(sinks, sinkError) || !exports::openShutter(options.shots, sinkError)) {
-            releaseResources();
-            std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
-            failStartup(2);
-        }
+        if (!chooseSoundSetup()) endBeforeShow(0);
+        exports::openShutter(options.shots);
+        if (!exports::openSinks(sinks, sinkError)) endBeforeShow(2, {}, sinkError);
         startSound();
         buildPrecomputedMaps();
         fadeToBlack();
         ModuleHandle = startMusic(0);
+        MusicStarted = true;
+        Started = StartedUpTo::Screen;
         std::string windowFailure;
         // Deviation: the original drew into video memory whether or not a screen showed it; a
         // show whose window cannot open is stopped with the reason and exit code 1.
-        if (!enterGraphics(windowFailure)) return stopEarly("cannot open the window: " + windowFailure, 1);
+        if (!enterGraphics(windowFailure)) endBeforeShow(1, {}, "cannot open the window: " + windowFailure);
     } catch (const std::bad_alloc&) {
         // Deviation: memory that runs out during start-up ends the program as the original's
         // failed allocations did, with a line and exit code 0, not with an abort.
-        stopSound();
-        std::fputs("zarno2: not enough memory to start the show\n", stderr);
-        failStartup(0);
+        endBeforeShow(0, {}, "not enough memory to start the show");
     }
 
     std::string spanError;
-    if (!runShow(options, spanError)) return stopEarly(spanError, 2);
+    if (!runShow(options, spanError)) endBeforeShow(2, {}, spanError);
 
+    MusicStarted = false;
     stopMusic(ModuleHandle);
     stopSound();
     // A hang-up or Ctrl+\ keeps nothing; the end of the show, or Ctrl+C or SIGTERM during it,
     // finishes every output with what was shown.
+    sinkError.clear();
     if (platform::abandoningSignal() != 0)
         exports::abandonSinks();
     else if (!exports::closeSinks(sinkError))
         SinkFailureCode = 1;
+    // A shot that could not be written was told on its line as it was taken; it is not told
+    // again, but the run still ends with 1.
     std::string shotError;
-    if (!exports::closeShutter(shotError) && SinkFailureCode == 0) {
-        SinkFailureCode = 1;
-        sinkError = shotError;
-    }
+    if (!exports::closeShutter(shotError)) SinkFailureCode = 1;
     releaseResources();
     enterTextMode();
     platform::writeDollarText(FarewellLine);
-    if (SinkFailureCode != 0) std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
+    if (!sinkError.empty()) std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
     return SinkFailureCode;
 }
 

@@ -11,16 +11,25 @@
 #include "platform/tick_audio.h"
 #include "platform/whole_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace zarno::exports {
 
 namespace {
+
+// A frame's PNG, whole under a temporary name beside its place.
+struct StagedFrame {
+    std::string temporary, target;
+};
 
 struct Sinks {
     SinkOptions options;
@@ -29,16 +38,21 @@ struct Sinks {
     std::string failure;  // the first error of the show, reported by closeSinks
     uint32_t soundRate = 0;
     int soundChannels = 0;
+    std::vector<StagedFrame> frames;  // in the order shown, for closeSinks to put in place
 };
 
 Sinks Current;
 SinkQueue Queue;
 
-// The frame directory is made with the first frame, so a run that saves none leaves none.
+// The frame directory is made with the first frame, so a run that saves none leaves none. The
+// frames lie under temporary names until the outputs are finished, so that a run whose outputs
+// are dropped leaves the directory as it was: every temporary made is listed here.
 struct FramesDirectory {
     std::mutex mutex;
     bool tried = false;
     std::string failure;
+    std::vector<std::filesystem::path> made;  // the directories made, the deepest first
+    std::vector<std::string> temporaries;
 };
 FramesDirectory Directory;
 
@@ -68,6 +82,11 @@ bool makeFramesDirectory(std::string& error) {
         Directory.tried = true;
         const std::filesystem::path dir(Current.options.framesDir);
         std::error_code failure;
+        for (std::filesystem::path missing = std::filesystem::absolute(dir, failure);
+             !failure && missing.has_relative_path() && !std::filesystem::exists(missing, failure);
+             missing = missing.parent_path())
+            Directory.made.push_back(missing);
+        failure.clear();
         std::filesystem::create_directories(dir, failure);
         if (!std::filesystem::is_directory(dir, failure))
             Directory.failure = "cannot make the frame directory " + dir.string() + ": " +
@@ -77,18 +96,44 @@ bool makeFramesDirectory(std::string& error) {
     return error.empty();
 }
 
+std::string framePath(uint32_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%05u.png", unsigned{frame});
+    return (std::filesystem::path(Current.options.framesDir) / name).string();
+}
+
 void saveFrame(QueuedItem& item) {
     if (!makeFramesDirectory(item.failure)) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "%05u.png", unsigned{item.frame});
-    const std::string path = (std::filesystem::path(Current.options.framesDir) / name).string();
-    writeIndexedPng(path, item.pixels.data(), 320, 200, item.dac.data(), item.failure);
+    if (!stageIndexedPng(framePath(item.frame), item.pixels.data(), 320, 200, item.dac.data(), item.staged,
+                         item.failure))
+        return;
+    std::lock_guard lock(Directory.mutex);
+    Directory.temporaries.push_back(item.staged);
+}
+
+// The frames in their places, in the order shown: a frame shown twice (after a seek) is the later.
+bool placeFrames(std::string& error) {
+    for (const StagedFrame& frame : Current.frames)
+        if (::rename(frame.temporary.c_str(), frame.target.c_str()) != 0 && error.empty())
+            error = "cannot write " + frame.target + ": " + std::strerror(errno);
+    std::lock_guard lock(Directory.mutex);
+    Directory.temporaries.clear();
+    return error.empty();
+}
+
+// The frames of a run whose outputs are dropped go, and so do the directories it made for them.
+void dropFrames() {
+    std::lock_guard lock(Directory.mutex);
+    for (const std::string& temporary : Directory.temporaries) ::unlink(temporary.c_str());
+    Directory.temporaries.clear();
+    for (const std::filesystem::path& dir : Directory.made) ::rmdir(dir.c_str());
 }
 
 // On any worker, several frames at once: the work of one frame that no other frame needs.
 void prepare(QueuedItem& item) {
     if (item.kind != QueuedItem::Kind::Frame) return;
     item.failure.clear();
+    item.staged.clear();
     if (Current.log) item.hash = fnv1a64(item.pixels.data(), item.pixels.size());
     if (!Current.options.framesDir.empty()) saveFrame(item);
 }
@@ -114,6 +159,7 @@ void deliver(QueuedItem& item) {
         case QueuedItem::Kind::Frame: {
             logFrame(item);
             if (!item.failure.empty()) noteFailure(item.failure);
+            if (!item.staged.empty()) Current.frames.push_back({item.staged, framePath(item.frame)});
             std::string error;
             if (!recordFrame(item.pixels.data(), item.dac.data(), error)) noteFailure(error);
             if (!Current.options.contactSheet.empty()) contactSheetFrame(item.pixels.data(), item.dac.data());
@@ -167,6 +213,7 @@ void clear() {
     Current = Sinks{};
     Directory.tried = false;
     Directory.failure.clear();
+    Directory.made.clear();
     resetContactSheet();
 }
 
@@ -222,6 +269,7 @@ void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t 
 bool closeSinks(std::string& error) {
     Queue.finish();
     std::string step;
+    if (!placeFrames(step)) noteFailure(step);
     if (!closeLog(step)) noteFailure(step);
     if (!finishRecording(step)) noteFailure(step);
     if (!Current.options.contactSheet.empty() && !writeContactSheet(Current.options.contactSheet, step))
@@ -234,6 +282,7 @@ bool closeSinks(std::string& error) {
 void abandonSinks() {
     giveUpRecordingWaits();
     Queue.drop();
+    dropFrames();
     if (Current.log) Current.log->discard();
     abandonRecording();
     clear();

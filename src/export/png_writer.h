@@ -9,6 +9,11 @@ namespace zarno::exports {
 bool writeIndexedPng(const std::string& path, const uint8_t* indices, int width, int height, const uint8_t* palette768,
                      std::string& error);
 
+// The same picture written whole beside path under a temporary name, which is handed over: the
+// caller renames it over path, or removes it.
+bool stageIndexedPng(const std::string& path, const uint8_t* indices, int width, int height, const uint8_t* palette768,
+                     std::string& temporary, std::string& error);
+
 // Three bytes (red, green, blue) per pixel, rows of 3 * width bytes.
 bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int height, std::string& error);
 

@@ -33,11 +33,29 @@ std::string Failure;
 std::thread Writer;
 fs::path Directory;
 
+bool makeDirectory(std::string& error) {
+    if (Directory.empty()) return true;
+    std::error_code failure;
+    fs::create_directories(Directory, failure);
+    if (!failure && fs::is_directory(Directory, failure)) return true;
+    error = "cannot make the screenshot directory " + Directory.string() + ": " +
+            (failure ? failure.message() : std::string("not a directory"));
+    return false;
+}
+
 // The PNG writer writes each file whole: into a temporary beside it, renamed once complete.
-bool writeWhole(const Shot& shot, std::string& error) {
-    const std::string target = (Directory / shot.name).string();
+bool writeWhole(const Shot& shot, const std::string& target, std::string& error) {
+    if (!makeDirectory(error)) return false;
     return shot.indexed ? writeIndexedPng(target, shot.pixels.data(), shot.width, shot.height, shot.dac.data(), error)
                         : writeRgbPng(target, shot.pixels.data(), shot.width, shot.height, error);
+}
+
+// In the current directory a shot is named by its whole path, so the line says where it went.
+std::string targetOf(const Shot& shot) {
+    if (!Directory.empty()) return (Directory / shot.name).string();
+    std::error_code failure;
+    const fs::path whole = fs::absolute(shot.name, failure);
+    return failure ? shot.name : whole.string();
 }
 
 void writeShots() {
@@ -49,8 +67,9 @@ void writeShots() {
         Queue.pop_front();
         lock.unlock();
         std::string error;
-        if (writeWhole(shot, error))
-            std::fprintf(stderr, "zarno2: screenshot %s\n", (Directory / shot.name).c_str());
+        const std::string target = targetOf(shot);
+        if (writeWhole(shot, target, error))
+            std::fprintf(stderr, "zarno2: screenshot %s\n", target.c_str());
         else
             std::fprintf(stderr, "zarno2: %s\n", error.c_str());
         lock.lock();
@@ -67,15 +86,7 @@ void queue(Shot shot) {
 
 }  // namespace
 
-bool openShutter(const std::string& directory, std::string& error) {
-    Directory = directory.empty() ? fs::path(".") : fs::path(directory);
-    std::error_code failure;
-    fs::create_directories(Directory, failure);
-    if (!failure && fs::is_directory(Directory, failure)) return true;
-    error = "cannot make the screenshot directory " + directory + ": " +
-            (failure ? failure.message() : std::string("not a directory"));
-    return false;
-}
+void openShutter(const std::string& directory) { Directory = directory; }
 
 std::string shotName(uint32_t frame, bool asShown) {
     char name[48];

@@ -36,6 +36,7 @@ struct QueuedItem {
     std::vector<int16_t> samples;
     // What the first stage found, for the second.
     uint64_t hash = 0;
+    std::string staged;  // a frame's PNG, whole under this temporary name
     std::string failure;
 };
 

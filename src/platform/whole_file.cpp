@@ -156,7 +156,7 @@ bool WholeFile::write(const void* data, size_t size) {
 
 std::string WholeFile::writeFailure() const { return failure_ ? std::strerror(failure_) : std::string(); }
 
-bool WholeFile::commit(std::string& error) {
+bool WholeFile::finish(std::string& error) {
     if (!stream_) {
         error = "cannot write " + target_ + ": nothing was opened";
         return false;
@@ -164,11 +164,22 @@ bool WholeFile::commit(std::string& error) {
     if (failure_ == 0 && std::fflush(stream_) != 0) failure_ = errno ? errno : EIO;
     if (std::fclose(stream_) != 0 && failure_ == 0) failure_ = errno ? errno : EIO;
     stream_ = nullptr;
-    if (failure_ != 0) {
-        error = "cannot write " + target_ + ": " + std::strerror(failure_);
-        discard();
-        return false;
-    }
+    if (failure_ == 0) return true;
+    error = "cannot write " + target_ + ": " + std::strerror(failure_);
+    discard();
+    return false;
+}
+
+bool WholeFile::closeAsTemporary(std::string& temporary, std::string& error) {
+    if (!finish(error)) return false;
+    freeSlot(slot_);
+    temporary = temporary_;
+    temporary_.clear();
+    return true;
+}
+
+bool WholeFile::commit(std::string& error) {
+    if (!finish(error)) return false;
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         error = "cannot write " + target_ + ": " + std::strerror(errno);
         discard();

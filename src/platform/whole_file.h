@@ -26,10 +26,16 @@ public:
     const std::string& temporaryPath() const { return temporary_; }
     // Writes out, closes and renames over the target. False with the reason, temporary removed.
     bool commit(std::string& error);
+    // Writes out and closes, leaving the file whole under its temporary name, which is handed
+    // over: from then on the caller renames it over the target or removes it. False with the
+    // reason, temporary removed.
+    bool closeAsTemporary(std::string& temporary, std::string& error);
     // Drops what was written; the target stays as it was.
     void discard();
 
 private:
+    bool finish(std::string& error);  // flushed and closed, or false with the temporary removed
+
     std::string target_, temporary_;
     std::FILE* stream_ = nullptr;
     int failure_ = 0;  // errno of the first failed write

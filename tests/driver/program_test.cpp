@@ -5,9 +5,11 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <unistd.h>
 
 #include "support/process.h"
 #include "support/scratch_dir.h"
+#include "support/spawn.h"
 
 namespace zarno {
 namespace {
@@ -161,12 +163,70 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--start", "discs", "--end", "title"},
                  2,
                  "--end title comes before --start discs",
-                 BadStart::AtStartUp},
-        BadStart{"unmakeable shot directory",
-                 {"--shots", "/proc/zarno2-shots"},
-                 2,
-                 "cannot make the screenshot directory",
                  BadStart::AtStartUp}));
+
+// Only a window takes screenshots: a directory named for them is checked before a window's show
+// and made with the first shot; a headless run looks at neither it nor the current directory.
+struct ShotPlace {
+    const char* what;
+    bool window;                    // on SDL's dummy driver, without a display for a message box
+    std::vector<std::string> args;  // "@" is the scratch directory
+    bool readOnlyHere;              // run in a directory that takes no new files
+    int exitCode;
+    std::string errLine;  // how standard error begins ("@" as in args); "" for a show that plays through
+};
+
+void PrintTo(const ShotPlace& c, std::ostream* os) { *os << c.what; }
+
+class ShotDirectory : public ::testing::TestWithParam<ShotPlace> {};
+
+TEST_P(ShotDirectory, IsTheWindowsAndMadeWithTheFirstShot) {
+    const ShotPlace& c = GetParam();
+    if (c.readOnlyHere && geteuid() == 0) GTEST_SKIP() << "a directory's permissions do not hold for root";
+    test::ScratchDirectory dir;
+    std::ofstream(dir / "plain") << "x";
+    std::filesystem::create_directory(dir.path / "here");
+    if (c.readOnlyHere)
+        std::filesystem::permissions(dir.path / "here",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    test::Launch run;
+    run.args = {Program, "--sound", "none"};
+    if (!c.window) run.args.push_back("--headless");
+    for (const std::string& a : c.args) run.args.push_back(a[0] == '@' ? dir / a.substr(1) : a);
+    run.workDir = (dir.path / "here").string();
+    if (c.window) {
+        run.setEnv = {{"SDL_VIDEODRIVER", "dummy"}};
+        run.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
+    }
+    const test::Outcome r = test::launch(run);
+    std::filesystem::permissions(dir.path / "here", std::filesystem::perms::owner_all);
+    ASSERT_FALSE(r.hung) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+    if (c.errLine.empty()) {
+        EXPECT_NE(r.out.find("ZARNO 2:"), std::string::npos) << r.out << r.err;
+    } else {
+        std::string line = c.errLine;
+        line.replace(line.find('@'), 1, dir.path.string() + "/");
+        EXPECT_EQ(r.err.rfind("zarno2: " + line, 0), 0u) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "shots")) << "no shot was taken, so no directory was made";
+    EXPECT_TRUE(test::entries(dir.path / "here").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShotDirectory,
+    ::testing::Values(
+        ShotPlace{"a window refuses a named directory that cannot be made",
+                  true,
+                  {"--shots", "@plain/shots"},
+                  false,
+                  2,
+                  "cannot make the screenshot directory @plain/shots: "},
+        ShotPlace{"a headless run does not look at it", false, {"--shots", "@plain/shots", "--end", "2"}, false, 0, ""},
+        ShotPlace{
+            "a window that takes no shot makes no directory", true, {"--shots", "@shots", "--end", "2"}, false, 0, ""},
+        ShotPlace{"a headless run in a directory it cannot write plays", false, {"--end", "2"}, true, 0, ""},
+        ShotPlace{"so does a window there", true, {"--end", "2"}, true, 0, ""}));
 
 // Seeking is exact: from any frame on, a run started there shows the frames of the whole show.
 TEST(StartedRun, FromEveryPlaceOnTheFramesOfTheWholeShow) {

@@ -55,10 +55,13 @@ fi
 )sh";
 
 // What every run finds in its directory: old outputs, the stand-in encoder, a temp directory.
-const std::map<std::string, std::string> OldFiles = {
-    {"old.mp4", "an old video"}, {"old.log", "an old frame log\n"}, {"old.png", "an old contact sheet"}};
+const std::map<std::string, std::string> OldFiles = {{"old.mp4", "an old video"},
+                                                     {"old.log", "an old frame log\n"},
+                                                     {"old.png", "an old contact sheet"},
+                                                     {"frames/00001.png", "an old frame"}};
 
 void prepareDirectory(const test::ScratchDirectory& dir) {
+    fs::create_directories(dir.path / "frames");
     for (const auto& [name, bytes] : OldFiles) std::ofstream(dir / name, std::ios::binary) << bytes;
     fs::create_directories(dir.path / "bin");
     fs::create_directories(dir.path / "tmp");
@@ -85,8 +88,9 @@ struct WayOut {
     std::string outLine;  // a line of standard output starts with it
     std::string errLine;  // a line of standard error starts with it ("@" as in args)
     bool farewell = false;
-    std::vector<std::string> kept;  // old files that must be as they were
-    std::vector<std::string> made;  // files that must be there, not empty
+    std::vector<std::string> kept;    // old files that must be as they were
+    std::vector<std::string> made;    // files that must be there, not empty
+    std::vector<std::string> absent;  // files and directories that must not be there
 };
 
 void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
@@ -161,10 +165,13 @@ TEST_P(WayOutTest, EndsCleanlyKeepingOnlyWhatWasFinished) {
         EXPECT_TRUE(hasLine(r.err, expand(c.errLine, dir))) << r.err;
     }
     EXPECT_EQ(r.out.find("ZARNO 2:") != std::string::npos, c.farewell) << r.out;
-    for (const std::string& name : c.kept) EXPECT_EQ(test::readFile(dir / name), OldFiles.at(name)) << name;
+    for (const std::string& name : c.kept)
+        EXPECT_TRUE(test::readFile(dir / name) == OldFiles.at(name)) << name << " is no longer the old file";
     for (const std::string& name : c.made) EXPECT_GT(fs::file_size(dir.path / name), 0u) << name;
+    for (const std::string& name : c.absent) EXPECT_FALSE(fs::exists(dir.path / name)) << name;
     EXPECT_TRUE(test::entries(dir.path / "tmp").empty()) << "left in the temp directory";
-    for (const std::string& name : test::entries(dir.path)) EXPECT_NE(name.front(), '.') << "a temporary was left";
+    for (const fs::path& place : {dir.path, dir.path / "frames"})
+        for (const std::string& name : test::entries(place)) EXPECT_NE(name.front(), '.') << "a temporary was left";
 }
 
 std::vector<std::string> recording(std::vector<std::string> more) {
@@ -172,7 +179,7 @@ std::vector<std::string> recording(std::vector<std::string> more) {
     return more;
 }
 
-const std::vector<std::string> AllOld = {"old.mp4", "old.log", "old.png"};
+const std::vector<std::string> AllOld = {"old.mp4", "old.log", "old.png", "frames/00001.png"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WayOutTest,
@@ -198,14 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
                .kept = AllOld},
         WayOut{.name = "CtrlCMidShowFinishesThePartialVideo",
                .prepare = nothing,
-               .args = recording({"--record", "@new.mp4", "--frame-log", "@new.log"}),
+               .args = recording({"--record", "@new.mp4", "--frame-log", "@new.log", "--frames", "@new-frames"}),
                .env = {{"ENCODE", "slow"}},
                .signal = SIGINT,
                .signalWhen = "recording [",
                .exitCode = 0,
                .farewell = true,
                .kept = AllOld,
-               .made = {"new.mp4", "new.log"}},
+               .made = {"new.mp4", "new.log", "new-frames/00001.png"}},
         WayOut{.name = "SigtermMidShowFinishesThePartialVideo",
                .prepare = nothing,
                .args = recording({"--record", "@new.mp4"}),
@@ -218,22 +225,24 @@ INSTANTIATE_TEST_SUITE_P(
                .made = {"new.mp4"}},
         WayOut{.name = "HangUpMidShowKeepsNothing",
                .prepare = nothing,
-               .args = recording({"--record", "@old.mp4", "--frame-log", "@old.log"}),
+               .args = recording({"--record", "@old.mp4", "--frame-log", "@old.log", "--frames", "@frames"}),
                .env = {{"ENCODE", "slow"}},
                .signal = SIGHUP,
                .signalWhen = "recording [",
                .endSignal = SIGHUP,
                .farewell = true,
-               .kept = AllOld},
+               .kept = AllOld,
+               .absent = {"frames/00002.png"}},
         WayOut{.name = "QuitMidShowKeepsNothing",
                .prepare = nothing,
-               .args = recording({"--record", "@old.mp4", "--contact-sheet", "@old.png"}),
+               .args = recording({"--record", "@old.mp4", "--contact-sheet", "@old.png", "--frames", "@new-frames"}),
                .env = {{"ENCODE", "slow"}},
                .signal = SIGQUIT,
                .signalWhen = "recording [",
                .endSignal = SIGQUIT,
                .farewell = true,
-               .kept = AllOld},
+               .kept = AllOld,
+               .absent = {"new-frames"}},
         WayOut{.name = "HangUpAtThePrompt",
                .prepare = nothing,
                .args = {"--record", "@old.mp4"},

@@ -11,7 +11,14 @@ SDL_VIDEODRIVER=x11 "$program" --sound none --frame-log run.log --shots shots "$
 pid=$!
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
 
-window=$(timeout 20 xdotool search --sync --name '^zarno2') || exit 3
+# A search fails outright when a window it looks at goes meanwhile (SDL's start-up makes and
+# drops some): it is tried again for up to twenty seconds.
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^zarno2' 2>/dev/null) && break
+  sleep 0.2
+done
+[ -n "$window" ] || exit 3
 window=${window%%$'\n'*}
 title() { xdotool getwindowname "$window"; }
 key() { xdotool key --window "$window" "$@"; }

@@ -26,7 +26,8 @@ std::vector<std::string> namesIn(const std::string& dir) {
 TEST(Shutter, WritesTheFrameAndThePictureAsShownWhole) {
     test::ScratchDir dir;
     std::string error;
-    ASSERT_TRUE(openShutter(dir / "new/shots", error)) << error;
+    openShutter(dir / "new/shots");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new")) << "made with the first shot, not before";
     const auto dac = test::rampDac();
     const auto frame = test::patternFrame(7);
     takeShot(42, frame.data(), dac.data());
@@ -48,29 +49,42 @@ TEST(Shutter, WritesTheFrameAndThePictureAsShownWhole) {
     EXPECT_NE(info.st_mode & S_IRGRP, 0u) << "an ordinary file's permissions, not a temporary file's";
 }
 
-TEST(Shutter, AShotThatCannotBeWrittenIsToldAndTheNextOneStillIs) {
+// A shot that cannot be written is one line and the show goes on; the directory is made when a
+// shot finds it missing.
+TEST(Shutter, AShotThatCannotBeWrittenIsOneLineAndTheNextOneStillIs) {
     test::ScratchDir dir;
-    std::string error;
-    ASSERT_TRUE(openShutter(dir / "shots", error)) << error;
-    std::filesystem::remove(dir / "shots");  // the directory goes away under the show
+    openShutter(dir / "shots");
+    std::ofstream(dir / "shots") << "x";  // a file where the directory should be
     const auto dac = test::rampDac();
+    ::testing::internal::CaptureStderr();
     takeShot(1, test::uniformFrame(3).data(), dac.data());
+    std::string error;
     EXPECT_FALSE(closeShutter(error));
-    EXPECT_NE(error.find("cannot write " + (dir / "shots/zarno2-00001.png")), std::string::npos) << error;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "zarno2: " + error + "\n");
+    EXPECT_EQ(error.rfind("cannot make the screenshot directory " + (dir / "shots") + ": ", 0), 0u) << error;
 
-    std::filesystem::create_directory(dir / "shots");
+    std::filesystem::remove(dir / "shots");
     takeShot(2, test::uniformFrame(3).data(), dac.data());
     EXPECT_TRUE(closeShutter(error)) << error;
     EXPECT_EQ(namesIn(dir / "shots"), std::vector<std::string>{"zarno2-00002.png"});
 }
 
-TEST(Shutter, AFileWhereTheDirectoryShouldBeIsOneLine) {
+// In the current directory a shot is named by its whole path.
+TEST(Shutter, AShotInTheCurrentDirectoryIsNamedByItsPath) {
     test::ScratchDir dir;
-    std::ofstream(dir / "taken") << "x";
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    openShutter("");
+    const auto dac = test::rampDac();
+    ::testing::internal::CaptureStderr();
+    takeShot(3, test::uniformFrame(1).data(), dac.data());
     std::string error;
-    EXPECT_FALSE(openShutter(dir / "taken", error));
-    EXPECT_NE(error.find("cannot make the screenshot directory"), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
+    const bool written = closeShutter(error);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(written) << error;
+    EXPECT_EQ(said, "zarno2: screenshot " + (dir / "zarno2-00003.png") + "\n");
 }
 
 }  // namespace
