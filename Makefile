@@ -85,6 +85,7 @@ web: build web-deps
 bench: build
 	$(BUILD)/zarno2_bench
 	bash bench/show_speed.sh $(BUILD)
+	bash bench/export_speed.sh $(BUILD) 3
 
 bench-web: web
 	node bench/web_bench.mjs $(abspath $(BUILD)) $(abspath $(WEB_BUILD))

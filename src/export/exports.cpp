@@ -169,11 +169,11 @@ void deliver(QueuedItem& item) {
 }
 
 // The headless show makes a frame in about 12 us. A frame's hash takes about 15 us in AVX-512
-// and 60 us byte by byte, a PNG about 2 ms: two workers keep up with the first, six with the
+// and 60 us byte by byte, a PNG about 2 ms: three workers keep up with the first, six with the
 // others as far as the cores go. The other outputs keep one busy at most. One core is the show's.
 int workersFor(const SinkOptions& options) {
     int wanted = 1;
-    if (!options.frameLog.empty()) wanted = fnv1a64VectorRuns() ? 2 : 6;
+    if (!options.frameLog.empty()) wanted = fnv1a64VectorRuns() ? 3 : 6;
     if (!options.framesDir.empty()) wanted = 6;
     return std::clamp(usableCores() - 1, 1, wanted);
 }
@@ -185,7 +185,9 @@ bool openSound(uint32_t rate, int channels, std::string&) {
     return true;
 }
 
+// A tick output that stays open after the outputs are closed finds nothing to feed.
 void queueSound(const int16_t* samples, size_t count) {
+    if (!Queue.running()) return;
     QueuedItem& item = Queue.claim();
     item.kind = QueuedItem::Kind::Sound;
     item.rate = Current.soundRate;

@@ -51,15 +51,24 @@ void SinkQueue::start(int workers, Stage first, Stage second) {
     if (threads_.empty()) slots_.resize(1);
 }
 
+// A full ring frees a slot within a frame's hash or so: the show's thread waits for it awake
+// first, as a sleeping thread on a virtual machine can take long to be woken.
 QueuedItem& SinkQueue::claim() {
     if (threads_.empty()) return slots_.front();
     const uint64_t next = filled_.load(std::memory_order_relaxed);
-    if (next - done_.load() >= Slots) {
+    // The workers' count is read only when the last one read says the ring may be full.
+    if (next - doneSeen_ < Slots) return slots_[next % Slots];
+    doneSeen_ = done_.load();
+    for (auto awakeUntil = std::chrono::steady_clock::now() + AwakeFor;
+         next - doneSeen_ >= Slots && std::chrono::steady_clock::now() < awakeUntil; doneSeen_ = done_.load())
+        for (int i = 0; i < 16; ++i) pause();
+    if (next - doneSeen_ >= Slots) {
         std::unique_lock lock(mutex_);
         fillerWaits_ = true;
         if (sleeping_ > 0) work_.notify_all();
         space_.wait(lock, [this, next] { return next - done_.load() < Slots; });
         fillerWaits_ = false;
+        doneSeen_ = done_.load();
     }
     return slots_[next % Slots];
 }
@@ -156,8 +165,9 @@ void SinkQueue::end(std::atomic<bool>& flag) {
     }
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
-    slots_.clear();
+    std::vector<QueuedItem>().swap(slots_);
     filled_ = taken_ = done_ = 0;
+    doneSeen_ = 0;
     sleeping_ = 0;
     for (std::atomic<bool>& ready : ready_) ready = false;
     fillerWaits_ = delivering_ = ending_ = dropping_ = false;

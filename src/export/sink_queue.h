@@ -84,6 +84,7 @@ private:
     // Slots move without a lock; the lock is only for sleeping and waking. Each counter is on a
     // cache line of its own, so that what the workers write does not slow the show's thread.
     alignas(64) std::atomic<uint64_t> filled_ = 0;  // slots published
+    uint64_t doneSeen_ = 0;                         // done_ as the show's thread last read it
     alignas(64) std::atomic<uint64_t> taken_ = 0;   // slots a worker has taken
     alignas(64) std::atomic<uint64_t> done_ = 0;    // slots through the second stage
     alignas(64) std::atomic<int> sleeping_ = 0;     // workers waiting on work_

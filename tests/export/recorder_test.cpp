@@ -168,6 +168,27 @@ TEST(Recorder, FailedSoundEncodeFailsTheVideo) {
     EXPECT_FALSE(std::filesystem::exists(dir / "show.mp4"));
 }
 
+// The sound device outlives the outputs when a run ends oddly: ticks mixed after the video was
+// finished go nowhere, and the next recording starts clean.
+TEST(Recorder, SoundAfterTheVideoIsClosedGoesNowhere) {
+    ScratchDir dir;
+    EncoderOverride encoder("/bin/cat");
+    std::string error, why;
+    ASSERT_TRUE(openSinks(test::only(test::Sink::Record, dir / "first.mkv"), error)) << error;
+    const platform::Mixer silence = [](int16_t* samples, size_t frames) {
+        std::fill(samples, samples + 2 * frames, 0);
+    };
+    ASSERT_EQ(platform::openTickOutput(44100, 2, silence, why), 0) << why;
+    closeSinks(error);
+    for (int i = 0; i < 3; ++i) {
+        platform::callTimerHandler();
+        platform::renderTick();
+    }
+    EXPECT_EQ(platform::closeTickOutput(why), 0) << why;
+    EXPECT_FALSE(recordingActive());
+    EXPECT_EQ(recordingDirectory(), "");
+}
+
 void recordShortShow(const std::string& file, bool withAudio, VideoQuality quality = VideoQuality::Standard) {
     std::string error;
     SinkOptions options = test::only(test::Sink::Record, file);
