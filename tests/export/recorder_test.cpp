@@ -171,7 +171,7 @@ TEST(Recorder, FailedSoundEncodeFailsTheVideo) {
 // The sound device outlives the outputs when a run ends oddly: ticks mixed after the video was
 // finished go nowhere, and the next recording starts clean.
 TEST(Recorder, SoundAfterTheVideoIsClosedGoesNowhere) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     EncoderOverride encoder("/bin/cat");
     std::string error, why;
     ASSERT_TRUE(openSinks(test::only(test::Sink::Record, dir / "first.mkv"), error)) << error;
