@@ -8,8 +8,9 @@
 #include <regex>
 #include <sstream>
 
-#include "support/process.h"
+#include "support/files.h"
 #include "support/scratch_dir.h"
+#include "support/spawn.h"
 
 namespace zarno {
 namespace {
@@ -21,10 +22,10 @@ const std::string AppId = ZARNO_APP_ID;
 // The build installed into a scratch prefix, stripped.
 struct Installation {
     test::ScratchDirectory prefix;
-    test::ProcessResult install;
+    test::Outcome install;
     Installation()
-        : install(test::runProcess(
-              {ZARNO_CMAKE_COMMAND, "--install", ZARNO_BUILD_DIR, "--prefix", prefix.path.string(), "--strip"})) {}
+        : install(test::launch(
+              {ZARNO_CMAKE_COMMAND, "--install", ZARNO_BUILD_DIR, "--prefix", prefix.path.string(), "--strip"}, 120)) {}
     std::string operator/(const std::string& name) const { return prefix / name; }
 };
 
@@ -59,9 +60,9 @@ TEST_P(InstalledModule, IsLookedForInTheWorkingDirectoryBesideTheProgramThenUnde
     if (c.sharedRemoved) fs::remove(installed / "share/zarno2/zarno2.s3m");
 
     const std::string log = installed / "show.log";
-    const auto r = test::runProcess({installed / "bin/zarno2", "--headless", "--sound", "gus", "--frame-log", log}, "",
-                                    work.path.string());
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto r = test::launch(
+        {.args = {installed / "bin/zarno2", "--headless", "--sound", "gus", "--frame-log", log}, .workDir = work.path});
+    EXPECT_EQ(r.exitCode, 0) << test::report(r);
     EXPECT_EQ(r.out.find("GUS Error") != std::string::npos, c.gusError) << r.out << r.err;
     if (!c.gusError) {
         EXPECT_NE(r.out.find("ZARNO 2: Los Rulomes de la Zarno"), std::string::npos) << r.out;
@@ -118,8 +119,8 @@ TEST_F(InstalledFiles, DesktopEntryNamesTheIconAndEveryCommandIsOneTheProgramTak
         std::vector<std::string> args = {path("bin/zarno2"), "--no-config"};
         while (words >> word) args.push_back(word);
         args.push_back("--print-config");
-        const auto r = test::runProcess(args);
-        EXPECT_EQ(r.exitCode, 0) << line << "\n" << r.err;
+        const auto r = test::launch(args);
+        EXPECT_EQ(r.exitCode, 0) << line << "\n" << test::report(r);
     }
     EXPECT_GE(commands, 1);
 }

@@ -8,7 +8,8 @@
 #include <sstream>
 
 #include "driver/options.h"
-#include "support/process.h"
+#include "support/files.h"
+#include "support/spawn.h"
 
 namespace zarno {
 namespace {
@@ -56,10 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--record", "a.mkv", "--quality", "archive"},
                     "",
                     [](auto& o) { return o.headless && o.quality == "archive"; }},
-        CommandLine{"a quality that is none",
-                    {"--quality", "best"},
-                    "--quality takes standard or archive, not best",
-                    nullptr},
+        CommandLine{
+            "a quality that is none", {"--quality", "best"}, "--quality takes standard or archive, not best", nullptr},
         CommandLine{"nothing", {}, "", [](auto& o) { return o.sound == "ask" && !o.headless && !o.fullscreen; }},
         CommandLine{"value missing at the end", {"--pack"}, "--pack needs a value", nullptr},
         CommandLine{"empty value after =", {"--pack="}, "--pack needs a value", nullptr},
@@ -172,7 +171,7 @@ TEST(Help, FitsEightyColumns) {
 
 TEST(Version, BothSpellingsPrintTheNameAndTheBuildsVersion) {
     for (const char* option : {"--version", "-V"}) {
-        const auto r = test::runProcess({ZARNO_BUILD_DIR "/zarno2", option});
+        const auto r = test::launch({ZARNO_BUILD_DIR "/zarno2", option});
         EXPECT_EQ(r.exitCode, 0) << option;
         EXPECT_EQ(r.out, "zarno2 " ZARNO_VERSION "\n") << option;
     }

@@ -3,11 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
 
-#include "support/process.h"
+#include "support/files.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
 
@@ -21,18 +22,22 @@ const std::string Program = ZARNO_BUILD_DIR "/zarno2";
 class HeadlessRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        LogA = test::tempPath("a.log");
-        LogB = test::tempPath("b.log");
-        RunA = test::runProcess({Program, "--headless", "--sound", "none", "--frame-log", LogA});
+        Dir = std::make_unique<test::ScratchDirectory>();
+        LogA = *Dir / "a.log";
+        LogB = *Dir / "b.log";
+        RunA = test::launch({Program, "--headless", "--sound", "none", "--frame-log", LogA});
         // Run B blurs with the plain loops, run A with the fastest variant the processor has.
-        RunB = test::runProcess({Program, "--headless", "--blur", "reference", "--frame-log", LogB}, "2");
+        RunB =
+            test::launch({.args = {Program, "--headless", "--blur", "reference", "--frame-log", LogB}, .input = "2"});
     }
+    static void TearDownTestSuite() { Dir.reset(); }
+    static inline std::unique_ptr<test::ScratchDirectory> Dir;
     static inline std::string LogA, LogB;
-    static inline test::ProcessResult RunA, RunB;
+    static inline test::Outcome RunA, RunB;
 };
 
 TEST_F(HeadlessRun, WritesItsLinesInStartupOrderAndEndsWithTheFarewell) {
-    ASSERT_EQ(RunA.exitCode, 0) << RunA.err;
+    ASSERT_EQ(RunA.exitCode, 0) << test::report(RunA);
     const auto out = textLines(RunA.out);
     ASSERT_GE(out.size(), 8u) << RunA.out;
     EXPECT_EQ(out[1], "Local A20 line   : enabled!");
@@ -49,7 +54,7 @@ TEST_F(HeadlessRun, WritesItsLinesInStartupOrderAndEndsWithTheFarewell) {
 }
 
 TEST_F(HeadlessRun, FrameLogHasOneLinePerPresentAndIsTheSameEveryRun) {
-    ASSERT_EQ(RunB.exitCode, 0) << RunB.err;
+    ASSERT_EQ(RunB.exitCode, 0) << test::report(RunB);
     const std::string a = test::readFile(LogA), b = test::readFile(LogB);
     const auto rows = textLines(a);
     ASSERT_EQ(rows.size(), 2291u);
@@ -103,8 +108,8 @@ TEST_P(BadStartTest, EndsWithOneClearLine) {
     const BadStart& c = GetParam();
     std::vector<std::string> args = {Program, "--headless", "--sound", "none"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const auto r = test::runProcess(args);
-    EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.out << r.err;
+    const auto r = test::launch(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << test::report(r);
     EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.what << "\n" << r.out << r.err;
     EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
     if (c.when == BadStart::WithTheOptions) {
@@ -112,8 +117,10 @@ TEST_P(BadStartTest, EndsWithOneClearLine) {
     }
 }
 
+// The refused packs lie in a directory of this test program's, which goes when it ends.
 std::string writeFile(const std::string& name, const std::string& bytes) {
-    const std::string path = test::tempPath(name);
+    static const test::ScratchDirectory packs;
+    const std::string path = packs / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
@@ -239,9 +246,8 @@ TEST(StartedRun, FromEveryPlaceOnTheFramesOfTheWholeShow) {
     test::ScratchDirectory dir;
     for (const Case& c : cases) {
         const std::string log = dir / "start.log";
-        const auto r =
-            test::runProcess({Program, "--headless", "--sound", "none", "--start", c.start, "--frame-log", log});
-        ASSERT_EQ(r.exitCode, 0) << c.start << "\n" << r.err;
+        const auto r = test::launch({Program, "--headless", "--sound", "none", "--start", c.start, "--frame-log", log});
+        ASSERT_EQ(r.exitCode, 0) << c.start << "\n" << test::report(r);
         const std::string shown = hashColumns(log);
         const size_t from = golden.find("\n" + std::to_string(c.first) + " ") + 1;
         EXPECT_EQ(shown, golden.substr(from)) << "--start " << c.start;
@@ -249,7 +255,7 @@ TEST(StartedRun, FromEveryPlaceOnTheFramesOfTheWholeShow) {
 }
 
 TEST(Help, ListsTheOptionsTheKeysAndTheScenes) {
-    const auto r = test::runProcess({Program, "--help"});
+    const auto r = test::launch({Program, "--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* text : {"--pacing host|exact", "--scale fit|integer", "--aspect 4:3|square", "--crt",
                              "--start PLACE", "--end PLACE", "--shots DIR", "--volume 0..100", "Space", "Shift+F12",
@@ -259,13 +265,11 @@ TEST(Help, ListsTheOptionsTheKeysAndTheScenes) {
 
 // The program copied where no module lies beside it, and started there.
 TEST(Module, AMissingModuleGivesTheGusErrorAndTheReason) {
-    const std::string dir = test::tempPath("no-module");
-    std::filesystem::create_directories(dir);
-    const std::string program = dir + "/zarno2";
+    test::ScratchDirectory dir;
+    const std::string program = dir / "zarno2";
     std::filesystem::copy_file(Program, program);
-    const auto r = test::runProcess({program, "--headless", "--sound", "none"}, "", dir);
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto r = test::launch({.args = {program, "--headless", "--sound", "none"}, .workDir = dir.path.string()});
+    EXPECT_EQ(r.exitCode, 0) << test::report(r);
     EXPECT_NE(r.out.find("\nGUS Error\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "zarno2: zarno2.s3m: No such file or directory\n");
     EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
@@ -274,10 +278,10 @@ TEST(Module, AMissingModuleGivesTheGusErrorAndTheReason) {
 // The hash of the whole mixed audio, after the farewell: the same on every run, and that of no
 // samples at all when the show is silent.
 TEST(AudioHash, ComesAfterTheFarewellAndIsTheSameEveryRun) {
-    const auto gusA = test::runProcess({Program, "--sound", "gus", "--audio-hash"});
-    const auto gusB = test::runProcess({Program, "--sound", "gus", "--audio-hash"});
-    const auto silent = test::runProcess({Program, "--sound", "none", "--audio-hash"});
-    ASSERT_EQ(gusA.exitCode, 0) << gusA.err;
+    const auto gusA = test::launch({Program, "--sound", "gus", "--audio-hash"});
+    const auto gusB = test::launch({Program, "--sound", "gus", "--audio-hash"});
+    const auto silent = test::launch({Program, "--sound", "none", "--audio-hash"});
+    ASSERT_EQ(gusA.exitCode, 0) << test::report(gusA);
     const auto a = textLines(gusA.out), s = textLines(silent.out);
     ASSERT_GE(a.size(), 2u);
     EXPECT_EQ(a[a.size() - 2].rfind("ZARNO 2:", 0), 0u) << "the farewell comes first";
@@ -287,8 +291,8 @@ TEST(AudioHash, ComesAfterTheFarewellAndIsTheSameEveryRun) {
 }
 
 TEST(Prompts, EndOfInputBeforeAnAnswerEndsCleanly) {
-    const auto r = test::runProcess({Program, "--headless"}, "3");
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto r = test::launch({.args = {Program, "--headless"}, .input = "3"});
+    EXPECT_EQ(r.exitCode, 0) << test::report(r);
     EXPECT_NE(r.out.find("Sound..."), std::string::npos);
     EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos);
 }
@@ -301,13 +305,13 @@ namespace {
 
 // On the desktop the show can be ended: SIGTERM runs the normal shutdown, farewell included.
 TEST(DesktopRun, TerminationSignalEndsTheShowThroughTheNormalShutdown) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const auto r = test::runProcess({"/usr/bin/timeout", "--preserve-status", "-s", "TERM", "3", Program, "--sound",
-                                     "none", "--frame-log", test::tempPath("desktop.log")});
-    unsetenv("SDL_VIDEODRIVER");
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    test::ScratchDirectory dir;
+    const auto r = test::launch({.args = {"/usr/bin/timeout", "--preserve-status", "-s", "TERM", "3", Program,
+                                          "--sound", "none", "--frame-log", dir / "desktop.log"},
+                                 .setEnv = {{"SDL_VIDEODRIVER", "dummy"}}});
+    EXPECT_EQ(r.exitCode, 0) << test::report(r);
     EXPECT_NE(r.out.find("ZARNO 2: Los Rulomes de la Zarno"), std::string::npos) << r.out;
-    const auto frames = textLines(test::readFile(test::tempPath("desktop.log")));
+    const auto frames = textLines(test::readFile(dir / "desktop.log"));
     // About two seconds of real time after the start-up: far fewer frames than the show has.
     EXPECT_GT(frames.size(), 5u);
     EXPECT_LT(frames.size(), 100u);

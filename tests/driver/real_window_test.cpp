@@ -4,16 +4,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
 
 #include "export/frame_log.h"
+#include "support/files.h"
 #include "support/png_read.h"
-#include "support/process.h"
 #include "support/scratch_dir.h"
+#include "support/spawn.h"
 
 namespace zarno {
 namespace {
@@ -28,8 +28,7 @@ struct LogLine {
 
 std::vector<LogLine> readLog(const std::string& path) {
     std::vector<LogLine> out;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
+    for (const std::string& line : test::textLines(test::readFile(path))) {
         std::istringstream fields(line);
         uint32_t frame = 0, tick = 0;
         std::string hash;
@@ -41,7 +40,7 @@ std::vector<LogLine> readLog(const std::string& path) {
 
 std::map<uint32_t, uint64_t> goldenHashes() {
     std::map<uint32_t, uint64_t> out;
-    std::ifstream in(ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt");
+    std::istringstream in(test::readFile(ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt"));
     uint32_t frame = 0, tick = 0;
     std::string hash;
     while (in >> frame >> tick >> hash) out[frame] = std::stoull(hash, nullptr, 16);
@@ -52,13 +51,6 @@ uint32_t pausedFrame(const std::string& title) {
     const std::string mark = "frame ";
     const size_t at = title.find(mark);
     return at == std::string::npos ? 0 : uint32_t(std::stoul(title.substr(at + mark.size())));
-}
-
-std::vector<std::string> titleLines(const std::string& path) {
-    std::vector<std::string> out;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
 }
 
 struct WindowCase {
@@ -76,17 +68,22 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
         if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
     const WindowCase& c = GetParam();
     test::ScratchDirectory dir;
-    // Sessions run side by side look for free server numbers from different places.
-    const std::string server = std::to_string(100 + getpid() % 800);
-    std::vector<std::string> args = {"/usr/bin/xvfb-run",      "-a",        "-n",    server,  "-s",
-                                     "-screen 0 1280x1024x24", "/bin/bash", Session, Program, dir.path.string()};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    const auto r = test::runProcess(args);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err << test::readFile(dir / "err.txt");
+    // Sessions run side by side look for free server numbers from different places. Two servers
+    // that start on one number at once leave one session without a display: it tries another.
+    test::Outcome r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string server = std::to_string(100 + (getpid() + 263 * attempt) % 800);
+        std::vector<std::string> args = {"/usr/bin/xvfb-run",      "-a",        "-n",    server,  "-s",
+                                         "-screen 0 1280x1024x24", "/bin/bash", Session, Program, dir.path.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        r = test::launch(args, 180);
+        if (test::readFile(dir / "err.txt").find("no display to open a window on") == std::string::npos) break;
+    }
+    ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
     EXPECT_NE(test::readFile(dir / "out.txt").find("ZARNO 2:"), std::string::npos) << "the normal shutdown";
 
     // Paused at N, stepped to N + 1 and N + 2, back to N + 1 by a replay, then going on.
-    const auto titles = titleLines(dir / "titles.txt");
+    const auto titles = test::textLines(test::readFile(dir / "titles.txt"));
     ASSERT_EQ(titles.size(), 5u);
     const uint32_t n = pausedFrame(titles[0]);
     ASSERT_GT(n, 0u) << titles[0];

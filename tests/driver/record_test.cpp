@@ -8,26 +8,38 @@
 #include <sstream>
 #include <vector>
 
-#include "support/process.h"
+#include "support/files.h"
 #include "support/scratch_dir.h"
+#include "support/spawn.h"
 
 namespace zarno {
 namespace {
 
 const std::string Program = ZARNO_BUILD_DIR "/zarno2";
 
+// The program run in the test's own directory, with its temporary files there too; an encoder
+// on a loaded machine may take minutes, never hours.
+test::Outcome runIn(const test::ScratchDirectory& dir, std::vector<std::string> args) {
+    std::filesystem::create_directories(dir.path / "tmp");
+    return test::launch({.args = std::move(args),
+                         .workDir = dir.path.string(),
+                         .setEnv = {{"TMPDIR", dir / "tmp"}},
+                         .boundSeconds = 600});
+}
+
 std::string ffprobe(const std::string& file, const std::string& stream, const std::string& entries) {
-    const auto r = test::runProcess({"/usr/bin/ffprobe", "-v", "error", "-select_streams", stream, "-show_entries",
-                                     "stream=" + entries, "-of", "default=noprint_wrappers=1:nokey=1", file});
+    const auto r = test::launch({"/usr/bin/ffprobe", "-v", "error", "-select_streams", stream, "-show_entries",
+                                 "stream=" + entries, "-of", "default=noprint_wrappers=1:nokey=1", file});
     return r.out;
 }
 
 // A stream's "key=value" fields; a Matroska stream's length is in its DURATION tag.
 std::map<std::string, std::string> streamFields(const std::string& file, const std::string& stream) {
-    const auto r = test::runProcess({"/usr/bin/ffprobe", "-v", "error", "-count_packets", "-select_streams", stream,
-                                     "-show_entries",
-                                     "stream=width,height,r_frame_rate,nb_read_packets,duration:stream_tags=DURATION",
-                                     "-of", "default=noprint_wrappers=1", file});
+    const auto r =
+        test::launch({"/usr/bin/ffprobe", "-v", "error", "-count_packets", "-select_streams", stream, "-show_entries",
+                      "stream=width,height,r_frame_rate,nb_read_packets,duration:stream_tags=DURATION", "-of",
+                      "default=noprint_wrappers=1", file},
+                     120);
     std::map<std::string, std::string> fields;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);)
@@ -47,9 +59,11 @@ TEST(Record, WholeShowWithSoundKeepsPictureAndSoundTogether) {
     test::ScratchDirectory dir;
     for (const auto& [name, quality] : {std::pair{"show.mp4", "standard"}, std::pair{"show.mkv", "archive"}}) {
         const std::string video = dir / name;
-        const auto r = test::runProcess({Program, "--record", video, "--quality", quality, "--sound", "gus"});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_NE(r.err.find("2291/2291"), std::string::npos) << "the progress bar reaches the last frame";
+        const auto r = runIn(dir, {Program, "--record", video, "--quality", quality, "--sound", "gus"});
+        ASSERT_EQ(r.exitCode, 0) << name << ": " << test::report(r);
+        EXPECT_NE(r.err.find("2291/2291"), std::string::npos) << "the progress bar reaches the last frame\n"
+                                                              << test::report(r);
+        EXPECT_TRUE(test::entries(dir.path / "tmp").empty()) << "the encoders' files are gone";
 
         auto picture = streamFields(video, "v:0");
         EXPECT_EQ(picture["width"], "1440") << name;
@@ -68,8 +82,9 @@ TEST(Record, WholeShowWithSoundKeepsPictureAndSoundTogether) {
 // The frame as 1440x1080 RGB, decoded by ffmpeg: the first of a video, or a picture enlarged as
 // the recording enlarges it.
 std::vector<uint8_t> decodedFrame(const std::string& file) {
-    const auto r = test::runProcess({"/usr/bin/ffmpeg", "-v", "error", "-i", file, "-frames:v", "1", "-vf",
-                                     "scale=1440:1080:flags=neighbor", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const auto r = test::launch({"/usr/bin/ffmpeg", "-v", "error", "-i", file, "-frames:v", "1", "-vf",
+                                 "scale=1440:1080:flags=neighbor", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                                120);
     return std::vector<uint8_t>(r.out.begin(), r.out.end());
 }
 
@@ -85,9 +100,9 @@ double meanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 TEST(Record, AClipHoldsJustItsSpanInStep) {
     if (!std::filesystem::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
     test::ScratchDirectory dir;
-    const auto r = test::runProcess(
-        {Program, "--record", dir / "clip.mp4", "--sound", "gus", "--start", "title", "--end", "title"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto r =
+        runIn(dir, {Program, "--record", dir / "clip.mp4", "--sound", "gus", "--start", "title", "--end", "title"});
+    ASSERT_EQ(r.exitCode, 0) << test::report(r);
     EXPECT_NE(r.err.find("150/150"), std::string::npos) << "the progress bar counts the clip's frames";
     std::istringstream v(ffprobe(dir / "clip.mp4", "v:0", "nb_frames,duration"));
     double videoSeconds = 0;
@@ -98,9 +113,9 @@ TEST(Record, AClipHoldsJustItsSpanInStep) {
     std::istringstream(ffprobe(dir / "clip.mp4", "a:0", "duration")) >> audioSeconds;
     EXPECT_NEAR(audioSeconds, videoSeconds, 65536.0 / 1193182.0);
 
-    const auto f = test::runProcess(
-        {Program, "--headless", "--sound", "none", "--start", "485", "--end", "487", "--frames", dir / "frames"});
-    ASSERT_EQ(f.exitCode, 0) << f.err;
+    const auto f = runIn(
+        dir, {Program, "--headless", "--sound", "none", "--start", "485", "--end", "487", "--frames", dir / "frames"});
+    ASSERT_EQ(f.exitCode, 0) << test::report(f);
     const std::vector<uint8_t> first = decodedFrame(dir / "clip.mp4");
     const double same = meanDifference(first, decodedFrame(dir / "frames/00486.png"));
     // The encoding is lossy: near the frame itself, far from its neighbours.

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/sound_kit.h"
+#include "support/files.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
 
@@ -27,13 +28,6 @@ void paddedModule(const std::string& path, uintmax_t size) {
     fs::resize_file(path, size);
 }
 
-bool hasLine(const std::string& text, const std::string& start) {
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(start, 0) == 0) return true;
-    return false;
-}
-
 struct Refusal {
     const char* name;
     void (*prepare)(const test::ScratchDirectory& dir);  // the fixture, in the run's directory
@@ -47,12 +41,6 @@ struct Refusal {
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
-std::string expand(const std::string& text, const test::ScratchDirectory& dir) {
-    std::string out;
-    for (char c : text) out += c == '@' ? dir.path.string() + "/" : std::string(1, c);
-    return out;
-}
-
 class RefusalTest : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusalTest, EndsAtOnceWithOneClearLine) {
@@ -63,7 +51,7 @@ TEST_P(RefusalTest, EndsAtOnceWithOneClearLine) {
     c.prepare(dir);
     test::Launch run;
     run.args = {Program};
-    for (const std::string& a : c.args) run.args.push_back(expand(a, dir));
+    for (const std::string& a : c.args) run.args.push_back(dir.expand(a));
     run.workDir = dir.path.string();
     run.setEnv = {{"TMPDIR", (dir.path / "tmp").string()}};
     run.unsetEnv = c.unsetEnv;
@@ -74,9 +62,9 @@ TEST_P(RefusalTest, EndsAtOnceWithOneClearLine) {
     ASSERT_FALSE(r.hung) << "still running after 15 s\n" << r.out << r.err;
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
     if (!c.outLine.empty()) {
-        EXPECT_TRUE(hasLine(r.out, c.outLine)) << r.out;
+        EXPECT_TRUE(test::hasLine(r.out, c.outLine)) << r.out;
     }
-    EXPECT_TRUE(hasLine(r.err, expand(c.errLine, dir))) << r.err;
+    EXPECT_TRUE(test::hasLine(r.err, dir.expand(c.errLine))) << r.err;
     EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
     EXPECT_EQ(r.err.find("terminate called"), std::string::npos) << r.err;
     EXPECT_TRUE(test::entries(dir.path / "tmp").empty()) << "left in the temp directory";

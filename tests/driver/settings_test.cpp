@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/process.h"
 #include "support/scratch_dir.h"
+#include "support/spawn.h"
 
 namespace zarno {
 namespace {
@@ -85,8 +85,8 @@ TEST_P(SettingsFile, GivesTheSettingsOrOneLineAndTheExitCode) {
     place(c, config.settingsFile());
     std::vector<std::string> args = {Program};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const test::ProcessResult r = test::runProcess(args);
-    EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+    const test::Outcome r = test::launch(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << test::report(r);
     for (const std::string& e : c.expected)
         EXPECT_NE((r.out + r.err).find(withPath(e, config.settingsFile())), std::string::npos)
             << "expected: " << withPath(e, config.settingsFile()) << "\n"

@@ -31,7 +31,7 @@
 #include "store/extended_block.h"
 #include "store/pack.h"
 #include "support/engine.h"
-#include "support/process.h"
+#include "support/files.h"
 #include "support/scratch_dir.h"
 #include "timing/tick_clock.h"
 

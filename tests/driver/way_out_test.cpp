@@ -13,7 +13,7 @@
 #include <map>
 #include <sstream>
 
-#include "support/process.h"
+#include "support/files.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
 
@@ -95,21 +95,6 @@ struct WayOut {
 
 void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
 
-std::string expand(std::string text, const test::ScratchDirectory& dir) {
-    for (size_t at = 0; (at = text.find('@', at)) != std::string::npos;) {
-        text.replace(at, 1, dir.path.string() + "/");
-        at += dir.path.string().size() + 1;
-    }
-    return text;
-}
-
-bool hasLine(const std::string& text, const std::string& start) {
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(start, 0) == 0 || line.find("\r" + start) != std::string::npos) return true;
-    return false;
-}
-
 // The stand-ins still running; they are ended here, so that no test leaves one behind.
 std::vector<int> survivors(const test::ScratchDirectory& dir) {
     std::vector<int> alive;
@@ -131,7 +116,7 @@ TEST_P(WayOutTest, EndsCleanlyKeepingOnlyWhatWasFinished) {
     c.prepare(dir);
     test::Launch run;
     run.args = {Program, "--headless"};
-    for (const std::string& a : c.args) run.args.push_back(expand(a, dir));
+    for (const std::string& a : c.args) run.args.push_back(dir.expand(a));
     run.workDir = dir.path.string();
     run.setEnv = c.env;
     for (const auto& [name, value] :
@@ -159,10 +144,10 @@ TEST_P(WayOutTest, EndsCleanlyKeepingOnlyWhatWasFinished) {
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
     }
     if (!c.outLine.empty()) {
-        EXPECT_TRUE(hasLine(r.out, c.outLine)) << r.out;
+        EXPECT_TRUE(test::hasLine(r.out, c.outLine)) << r.out;
     }
     if (!c.errLine.empty()) {
-        EXPECT_TRUE(hasLine(r.err, expand(c.errLine, dir))) << r.err;
+        EXPECT_TRUE(test::hasLine(r.err, dir.expand(c.errLine))) << r.err;
     }
     EXPECT_EQ(r.out.find("ZARNO 2:") != std::string::npos, c.farewell) << r.out;
     for (const std::string& name : c.kept)
@@ -353,7 +338,7 @@ TEST(WayOut, FramesOnAFullDiskAreEachWholeOrNotThere) {
     const test::Outcome r = test::launch(run);
     ASSERT_FALSE(r.hung);
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_TRUE(hasLine(r.err, "zarno2: cannot write " + dir / "frames/")) << r.err;
+    EXPECT_TRUE(test::hasLine(r.err, "zarno2: cannot write " + dir / "frames/")) << r.err;
     const std::vector<std::string> names = test::entries(dir.path / "frames");
     EXPECT_FALSE(names.empty()) << "the small frames fit";
     const std::string end("IEND\xAE\x42\x60\x82", 8);

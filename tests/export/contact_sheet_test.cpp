@@ -12,7 +12,7 @@
 namespace zarno::exports {
 namespace {
 
-using test::ScratchDir;
+using test::ScratchDirectory;
 
 struct SceneRun {
     const char* name;  // nullptr: frames before the first scene
@@ -118,7 +118,7 @@ TEST(ContactSheet, LongNamesAreCutAtTheCellEdge) {
 }
 
 TEST(ContactSheet, WrittenBySinksAtTheEnd) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     std::string error;
     ASSERT_TRUE(openSinks(test::only(test::Sink::ContactSheet, dir / "sheet.png"), error)) << error;
     present({{"a", 3, 10}, {"b", 0, 0}, {"c", 2, 20}}, markScene, [](const uint8_t* pixels, const uint8_t* dac) {
@@ -136,7 +136,7 @@ TEST(ContactSheet, WrittenBySinksAtTheEnd) {
 }
 
 TEST(ContactSheet, ShowWithoutFramesIsReported) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     std::string error;
     ASSERT_TRUE(openSinks(test::only(test::Sink::ContactSheet, dir / "sheet.png"), error)) << error;
     markScene("nothing shown");

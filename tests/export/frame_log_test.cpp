@@ -14,7 +14,7 @@
 namespace zarno::exports {
 namespace {
 
-using test::ScratchDir;
+using test::ScratchDirectory;
 
 TEST(Fnv1a, KnownValues) {
     struct Case {
@@ -65,7 +65,7 @@ TEST(FrameLog, SceneNamesBecomeSingleTokens) {
 bool neverWaiting() { return false; }
 
 TEST(FrameLog, OneWellFormedLinePerPresentedFrame) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     platform::useVirtualPlatform();
     platform::startTimer();
     std::string error;
@@ -83,7 +83,7 @@ TEST(FrameLog, OneWellFormedLinePerPresentedFrame) {
     ASSERT_TRUE(closeSinks(error)) << error;
     platform::stopTimer();
 
-    std::vector<std::string> lines = test::fileLines(dir / "frames.log");
+    std::vector<std::string> lines = test::textLines(test::readFile(dir / "frames.log"));
     ASSERT_EQ(lines.size(), 3u);
     const std::regex shape("([0-9]+) ([0-9]+) ([0-9a-f]{16}) ([^ ]+) ([0-9]+)");
     const char* expected[3][5] = {{"1", "6", "dd4fcb496e1dcca5", "1.1_first_picture", "0"},
@@ -105,7 +105,7 @@ TEST(FrameLog, OneWellFormedLinePerPresentedFrame) {
 // The hashes are made on several workers at once; the lines still come in the show's order,
 // each with its own frame's hash and the scene that was current when it was presented.
 TEST(FrameLog, LinesKeepTheShowsOrderPastTheQueuesLength) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     std::string error;
     ASSERT_TRUE(openSinks(test::only(test::Sink::FrameLog, dir / "frames.log"), error)) << error;
     auto dac = test::rampDac();
@@ -122,11 +122,11 @@ TEST(FrameLog, LinesKeepTheShowsOrderPastTheQueuesLength) {
             frameLogLine(frame, uint16_t(frame * 6), fnv1a64(pixels.data(), pixels.size()), scene, frame));
     }
     ASSERT_TRUE(closeSinks(error)) << error;
-    EXPECT_EQ(test::fileLines(dir / "frames.log"), expected);
+    EXPECT_EQ(test::textLines(test::readFile(dir / "frames.log")), expected);
 }
 
 TEST(FrameLog, UnwritableLogIsOneLine) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     std::string error;
     EXPECT_FALSE(openSinks(test::only(test::Sink::FrameLog, dir / "missing/frames.log"), error));
     EXPECT_NE(error.find("frame log"), std::string::npos) << error;

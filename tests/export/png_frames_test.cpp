@@ -5,15 +5,17 @@
 #include "support/png_read.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <png.h>
 
 namespace zarno::exports {
 namespace {
 
-using test::ScratchDir;
+using test::ScratchDirectory;
 
 TEST(PngFrames, EveryFrameRoundTripsAsAnIndexedPicture) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     std::string framesDir = dir / "new/frames";
     std::string error;
     ASSERT_TRUE(openSinks(test::only(test::Sink::Frames, framesDir), error)) << error;
@@ -38,7 +40,7 @@ TEST(PngFrames, EveryFrameRoundTripsAsAnIndexedPicture) {
 }
 
 TEST(PngFrames, FrameDirectoryThatCannotBeMadeIsOneLine) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     { std::ofstream(dir / "plain") << "x"; }
     for (const std::string& bad : {dir / "plain", dir / "plain/sub"}) {
         std::string error;

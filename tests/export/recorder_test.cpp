@@ -5,17 +5,20 @@
 #include "platform/dac.h"
 #include "platform/tick_audio.h"
 #include "platform/timer.h"
+#include "support/spawn.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <tuple>
 
 namespace zarno::exports {
 namespace {
 
-using test::ScratchDir;
+using test::ScratchDirectory;
 
 struct EncoderOverride {
     explicit EncoderOverride(const std::string& program) { setEncoderProgram(program); }
@@ -25,7 +28,7 @@ struct EncoderOverride {
 bool oneLine(const std::string& text) { return !text.empty() && text.find('\n') == std::string::npos; }
 
 TEST(Recorder, RefusesBeforeTheShowWhatCannotWork) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     struct Case {
         std::string program;
         std::string file;
@@ -55,7 +58,7 @@ TEST(Recorder, RefusesBeforeTheShowWhatCannotWork) {
 }
 
 TEST(Recorder, EncoderThatFailsIsReportedOnceAndCleanedUp) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     EncoderOverride encoder("/bin/false");
     std::string error;
     ASSERT_TRUE(openSinks(test::only(test::Sink::Record, dir / "show.mp4"), error)) << error;
@@ -78,7 +81,7 @@ TEST(Recorder, EncoderThatFailsIsReportedOnceAndCleanedUp) {
 }
 
 // A stand-in encoder: swallows the frames, then fails the second step with a message.
-std::string writeFailingMuxer(const ScratchDir& dir) {
+std::string writeFailingMuxer(const ScratchDirectory& dir) {
     std::string script = dir / "fake-ffmpeg";
     std::ofstream(script) << "#!/bin/sh\n"
                              "for a in \"$@\"; do [ \"$a\" = pipe:0 ] && exec cat >/dev/null; done\n"
@@ -88,7 +91,7 @@ std::string writeFailingMuxer(const ScratchDir& dir) {
 }
 
 TEST(Recorder, FailedMuxIsReportedWithTheEncodersLastWords) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     EncoderOverride encoder(writeFailingMuxer(dir));
     std::string error;
     ASSERT_TRUE(openSinks(test::only(test::Sink::Record, dir / "show.mkv"), error)) << error;
@@ -109,15 +112,14 @@ struct Probe {
 };
 
 // ffprobe's compact report of the streams, one "key=value" per field.
-Probe probe(const std::string& file, const ScratchDir& dir) {
-    std::string report = dir / (std::filesystem::path(file).filename().string() + ".probe"), error;
-    int status =
-        runChild({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
-                  "stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=nw=1", file},
-                 report, error);
-    EXPECT_EQ(status, 0) << error << test::fileText(report);
+Probe probe(const std::string& file) {
+    const test::Outcome r = test::launch(
+        {"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-show_entries",
+         "stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=nw=1", file},
+        120);
+    EXPECT_EQ(r.exitCode, 0) << test::report(r);
     Probe result;
-    for (const std::string& line : test::fileLines(report)) {
+    for (const std::string& line : test::textLines(r.out)) {
         auto equals = line.find('=');
         std::string key = line.substr(0, equals), value = line.substr(equals + 1);
         if (key == "codec_name") result.codecs += (result.codecs.empty() ? "" : ",") + value;
@@ -146,7 +148,7 @@ void renderSilentTicks(int ticks) {
 // The sound's encoder fails as it starts; the picture's works. The video is not written, and the
 // message says it was the sound.
 TEST(Recorder, FailedSoundEncodeFailsTheVideo) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     std::string script = dir / "fake-ffmpeg";
     std::ofstream(script) << "#!/bin/sh\n"
                              "for a in \"$@\"; do [ \"$a\" = s16le ] && { echo no sound here >&2; exit 3; }; done\n"
@@ -169,7 +171,7 @@ TEST(Recorder, FailedSoundEncodeFailsTheVideo) {
 // The sound device outlives the outputs when a run ends oddly: ticks mixed after the video was
 // finished go nowhere, and the next recording starts clean.
 TEST(Recorder, SoundAfterTheVideoIsClosedGoesNowhere) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     EncoderOverride encoder("/bin/cat");
     std::string error, why;
     ASSERT_TRUE(openSinks(test::only(test::Sink::Record, dir / "first.mkv"), error)) << error;
@@ -198,9 +200,9 @@ void recordShortShow(const std::string& file, bool withAudio, VideoQuality quali
     ASSERT_TRUE(closeSinks(error)) << error;
 }
 
-TEST(Recorder, ShortShowBecomesAFullHdVideoAtTheTickRate) {
+TEST(RecordedVideo, ShortShowBecomesAFullHdVideoAtTheTickRate) {
     if (!programExists("ffmpeg") || !programExists("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
-    ScratchDir dir;
+    ScratchDirectory dir;
     struct Case {
         std::string name;
         bool audio;
@@ -215,7 +217,7 @@ TEST(Recorder, ShortShowBecomesAFullHdVideoAtTheTickRate) {
                           {"silent-archive.mkv", false, "ffv1", "", VideoQuality::Archive}};
     for (const Case& c : cases) {
         recordShortShow(dir / c.name, c.audio, c.quality);
-        Probe result = probe(dir / c.name, dir);
+        Probe result = probe(dir / c.name);
         EXPECT_EQ(result.codecs, c.codecs) << c.name;
         EXPECT_EQ(result.width, "1440") << c.name;
         EXPECT_EQ(result.height, "1080") << c.name;
@@ -260,9 +262,9 @@ std::vector<uint8_t> blockFrame(int seed) {
 // The indices and the palette reach the encoder as they are: the archive holds the enlarged
 // frames bit for bit, the standard video comes close to them (a colour out of place, or a pixel
 // taken from beside its place, costs more than half of that).
-TEST(Recorder, PicturesAreTheFramesEnlarged) {
+TEST(RecordedVideo, PicturesAreTheFramesEnlarged) {
     if (!programExists("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
-    ScratchDir dir;
+    ScratchDirectory dir;
     const auto dac = test::rampDac();
     for (const auto& [name, quality, least] : {std::tuple{"exact.mkv", VideoQuality::Archive, 1000.0},
                                                std::tuple{"close.mp4", VideoQuality::Standard, 36.0}}) {
@@ -272,12 +274,11 @@ TEST(Recorder, PicturesAreTheFramesEnlarged) {
         ASSERT_TRUE(openSinks(options, error)) << error;
         for (int i = 0; i < 5; ++i) framePresented(blockFrame(i * 40).data(), dac.data(), 0, uint32_t(i + 1), 0);
         ASSERT_TRUE(closeSinks(error)) << error;
-        ASSERT_EQ(runChild({"ffmpeg", "-v", "error", "-y", "-i", dir / name, "-f", "rawvideo", "-pix_fmt", "rgb24",
-                            dir / "decoded.rgb"},
-                           dir / "decode.log", error),
-                  0)
-            << error << test::fileText(dir / "decode.log");
-        const std::string decoded = test::fileText(dir / "decoded.rgb");
+        const test::Outcome decode = test::launch({"/usr/bin/ffmpeg", "-v", "error", "-y", "-i", dir / name, "-f",
+                                                   "rawvideo", "-pix_fmt", "rgb24", dir / "decoded.rgb"},
+                                                  120);
+        ASSERT_EQ(decode.exitCode, 0) << test::report(decode);
+        const std::string decoded = test::readFile(dir / "decoded.rgb");
         const size_t frameBytes = 3 * size_t{VideoWidth} * VideoHeight;
         ASSERT_EQ(decoded.size(), 5 * frameBytes) << name;
         for (int i = 0; i < 5; ++i) {
@@ -289,15 +290,15 @@ TEST(Recorder, PicturesAreTheFramesEnlarged) {
 
 // Names that ffmpeg would read as its pipe protocol, another protocol or an option are files
 // like any other: the video is written under the very name given, in the current directory.
-TEST(Recorder, NamesLikeProtocolsOrOptionsAreFilesOfThatName) {
+TEST(RecordedVideo, NamesLikeProtocolsOrOptionsAreFilesOfThatName) {
     if (!programExists("ffmpeg") || !programExists("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
-    ScratchDir dir;
+    ScratchDirectory dir;
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path);
     for (const std::string name : {"pipe:1.mkv", "-y.mp4", "a:b.mp4"}) {
         recordShortShow(name, false);
         ASSERT_TRUE(std::filesystem::is_regular_file(dir.path / name)) << name;
-        EXPECT_EQ(probe("file:" + (dir / name), dir).frames, "5") << name;
+        EXPECT_EQ(probe("file:" + (dir / name)).frames, "5") << name;
     }
     std::filesystem::current_path(before);
 }

@@ -1,21 +1,17 @@
-// Helpers of the export tests: a fresh directory per test and recognisable frames.
+// Helpers of the export tests: recognisable frames and palettes, and options with one sink on.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "export/exports.h"
+#include "support/files.h"
 #include "support/scratch_dir.h"
 
 namespace zarno::test {
-
-// A fresh directory per test.
-using ScratchDir = ScratchDirectory;
 
 // Pixel i of frame `seed` is (i * 7 + i / 320 + seed) mod 256.
 inline std::vector<uint8_t> patternFrame(int seed) {
@@ -47,20 +43,6 @@ inline exports::SinkOptions only(Sink sink, const std::string& path) {
      : sink == Sink::Record ? options.record
                             : options.contactSheet) = path;
     return options;
-}
-
-inline std::vector<std::string> fileLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-inline std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace zarno::test

@@ -9,8 +9,8 @@
 #include "export/png_writer.h"
 #include "export/shutter.h"
 #include "scratch.h"
+#include "support/files.h"
 #include "support/png_read.h"
-#include "support/process.h"
 
 namespace zarno::exports {
 namespace {
@@ -24,7 +24,7 @@ std::vector<std::string> namesIn(const std::string& dir) {
 }
 
 TEST(Shutter, WritesTheFrameAndThePictureAsShownWhole) {
-    test::ScratchDir dir;
+    test::ScratchDirectory dir;
     std::string error;
     openShutter(dir / "new/shots");
     EXPECT_FALSE(std::filesystem::exists(dir / "new")) << "made with the first shot, not before";
@@ -52,7 +52,7 @@ TEST(Shutter, WritesTheFrameAndThePictureAsShownWhole) {
 // A shot that cannot be written is one line and the show goes on; the directory is made when a
 // shot finds it missing.
 TEST(Shutter, AShotThatCannotBeWrittenIsOneLineAndTheNextOneStillIs) {
-    test::ScratchDir dir;
+    test::ScratchDirectory dir;
     openShutter(dir / "shots");
     std::ofstream(dir / "shots") << "x";  // a file where the directory should be
     const auto dac = test::rampDac();
@@ -72,7 +72,7 @@ TEST(Shutter, AShotThatCannotBeWrittenIsOneLineAndTheNextOneStillIs) {
 
 // In the current directory a shot is named by its whole path.
 TEST(Shutter, AShotInTheCurrentDirectoryIsNamedByItsPath) {
-    test::ScratchDir dir;
+    test::ScratchDirectory dir;
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path);
     openShutter("");

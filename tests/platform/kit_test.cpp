@@ -19,6 +19,7 @@
 #include "platform/timer.h"
 #include "platform/virtual/virtual_platform.h"
 #include "support/engine.h"
+#include "support/scratch_dir.h"
 #include "timing/tick_clock.h"
 
 namespace zarno {
@@ -64,12 +65,11 @@ const platform::TickAudioSink CaptureSink = {
 
 class RealKit : public ::testing::Test {
 protected:
-    fs::path dir;
+    test::ScratchDirectory scratch;  // where the module is looked for
+    const fs::path dir = scratch.path;
 
     void SetUp() override {
         test::startVirtualEngine();
-        dir = fs::temp_directory_path() / ("zarno2-kit-" + std::to_string(getpid()));
-        fs::create_directories(dir);
         platform::setModuleDirectory(ZARNO_BUILD_DIR);
         Capture = Captured{};
         platform::setTickAudioSink(&CaptureSink);
@@ -83,7 +83,6 @@ protected:
         platform::setTickAudioSink(nullptr);
         platform::useVirtualPlatform();
         test::stopVirtualEngine();
-        fs::remove_all(dir);
     }
 
     // The module's load, through the layer, with the module file taken from dir.

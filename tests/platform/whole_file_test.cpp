@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/whole_file.h"
-#include "support/process.h"
+#include "support/files.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
 

@@ -15,9 +15,7 @@
 #include "platform/file.h"
 #include "store/extended_block.h"
 #include "store/store_fixture.h"
-#include "support/process.h"
 #include "support/scratch_dir.h"
-#include "support/spawn.h"
 
 namespace zarno::test {
 namespace {
@@ -101,7 +99,7 @@ TEST(MemoryUnit, FreeKilobytesIsTheSystemsAvailableMemory) {
 class TailTest : public StoreTest {
 protected:
     void write(uint32_t junk, uint32_t tailBytes) {
-        path = tempPath("store-tail.bin");
+        path = dir / "tail.bin";
         tail.resize(tailBytes);
         for (uint32_t i = 0; i < tailBytes; ++i) tail[i] = uint8_t((i * 7 + i / 65532 + 3) % 251);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -109,10 +107,7 @@ protected:
         out.write(prefix.data(), std::streamsize(prefix.size()));
         out.write(reinterpret_cast<const char*>(tail.data()), std::streamsize(tail.size()));
     }
-    void TearDown() override {
-        std::remove(path.c_str());
-        StoreTest::TearDown();
-    }
+    ScratchDirectory dir;
     std::string path;
     Bytes tail;
 };

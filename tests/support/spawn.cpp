@@ -141,9 +141,10 @@ Outcome launch(const Launch& l) {
     return o;
 }
 
-Outcome launch(const std::vector<std::string>& args) {
+Outcome launch(const std::vector<std::string>& args, double boundSeconds) {
     Launch plain;
     plain.args = args;
+    plain.boundSeconds = boundSeconds;
     return launch(plain);
 }
 
@@ -161,12 +162,11 @@ bool underSanitizer() {
 #endif
 }
 
-std::vector<std::string> entries(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(directory, error)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
+std::string report(const Outcome& o) {
+    std::string said = o.hung             ? "still running at its bound, then killed"
+                       : o.endSignal != 0 ? "ended by signal " + std::to_string(o.endSignal)
+                                          : "exit code " + std::to_string(o.exitCode);
+    return said + "\n--- standard output:\n" + o.out + "\n--- standard error:\n" + o.err + "\n---\n";
 }
 
 }  // namespace zarno::test

@@ -1,6 +1,7 @@
 // Runs a program as an unlucky user or a hostile machine would: with a changed environment, a
 // file-size or memory limit, a signal at a chosen moment, and a bound on how long it may take.
-// A run that outlives its bound is killed and reported as hung, never waited out.
+// A run that outlives its bound is killed and reported as hung, never waited out. Every test
+// that starts a program starts it here.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -10,16 +11,16 @@
 namespace zarno::test {
 
 struct Launch {
-    std::vector<std::string> args;  // args[0] is the program's path
-    std::string input;              // fed to standard input, which is then closed
-    bool keepInputOpen = false;     // standard input stays open and silent, as a user who never answers
-    std::string workDir;
-    std::vector<std::pair<std::string, std::string>> setEnv;
-    std::vector<std::string> unsetEnv;
+    std::vector<std::string> args{};  // args[0] is the program's path
+    std::string input{};              // fed to standard input, which is then closed
+    bool keepInputOpen = false;       // standard input stays open and silent, as a user who never answers
+    std::string workDir{};
+    std::vector<std::pair<std::string, std::string>> setEnv{};
+    std::vector<std::string> unsetEnv{};
     long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, as a full disk
     long long dataLimit = -1;      // RLIMIT_DATA in bytes, as a machine short of memory
     int signal = 0;                // sent to the program once signalWhen has appeared in its output
-    std::string signalWhen;        // "" sends it at once
+    std::string signalWhen{};      // "" sends it at once
     double boundSeconds = 30;      // how long it may run in all
 };
 
@@ -33,13 +34,13 @@ struct Outcome {
 };
 
 Outcome launch(const Launch& launch);
-// The plain run: these arguments, nothing else changed, the default bound.
-Outcome launch(const std::vector<std::string>& args);
+// The plain run: these arguments, nothing else changed.
+Outcome launch(const std::vector<std::string>& args, double boundSeconds = Launch{}.boundSeconds);
+
+// How it ended and both its streams, for a failed expectation's message.
+std::string report(const Outcome& outcome);
 
 // True when the tests are built with AddressSanitizer, which cannot start under a data limit.
 bool underSanitizer();
-
-// The names in a directory, sorted (for "nothing new was left here").
-std::vector<std::string> entries(const std::filesystem::path& directory);
 
 }  // namespace zarno::test

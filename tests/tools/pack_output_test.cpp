@@ -10,7 +10,7 @@
 
 #include "display/palette.h"
 #include "export/png_writer.h"
-#include "support/process.h"
+#include "support/files.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
 

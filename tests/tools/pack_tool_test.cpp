@@ -14,7 +14,8 @@
 #include "pack/png_io.h"
 #include "platform/dac.h"
 #include "store/pack_layout.h"
-#include "support/process.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 #include "support/spawn.h"
 
 namespace zarno::test {
@@ -23,19 +24,6 @@ namespace {
 const std::string Tool = ZARNO_BUILD_DIR "/zarno2-pack";
 const std::string Pack = ZARNO_BUILD_DIR "/zarno2.pak";
 
-struct Scratch {
-    std::filesystem::path path;
-    explicit Scratch(const std::string& name) : path(tempPath(name)) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
 void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -43,7 +31,7 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 // What the walk of the built pack finds, resource by resource and record by record, is what the
 // layout table says.
 TEST(PackTool, InfoOnTheBuiltPackFollowsTheLayoutTable) {
-    const ProcessResult r = runProcess({Tool, "info", Pack});
+    const Outcome r = launch({Tool, "info", Pack});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> want;
     for (size_t i = 0; i < PackLayout.size(); ++i) {
@@ -67,18 +55,18 @@ TEST(PackTool, InfoOnTheBuiltPackFollowsTheLayoutTable) {
 }
 
 TEST(PackTool, InfoFindsThePackAtTheEndOfAProgram) {
-    Scratch dir("pack-appended");
+    ScratchDirectory dir;
     const std::string program = dir / "program";
     writeBytes(program, std::string(12345, '\x7F') + readFile(Pack));
-    const ProcessResult appended = runProcess({Tool, "info", program});
-    const ProcessResult plain = runProcess({Tool, "info", Pack});
+    const Outcome appended = launch({Tool, "info", program});
+    const Outcome plain = launch({Tool, "info", Pack});
     EXPECT_EQ(appended.exitCode, 0) << appended.err;
     EXPECT_EQ(appended.out, plain.out);
 }
 
 TEST(PackTool, BuildReportsTheDetailEachResourceGaveUp) {
-    Scratch dir("pack-build");
-    const ProcessResult r = runProcess({Tool, "build", dir / "again.pak"});
+    ScratchDirectory dir;
+    const Outcome r = launch({Tool, "build", dir / "again.pak"}, 120);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> report = textLines(r.out);
     const char* names[9] = {"OpeningPicture", "ScrollPicture",  "FirstAnimation", "WidePicture",   "SecondAnimation",
@@ -90,18 +78,18 @@ TEST(PackTool, BuildReportsTheDetailEachResourceGaveUp) {
 }
 
 TEST(PackTool, ExtractedPicturesBuildTheSamePackAgain) {
-    Scratch dir("pack-roundtrip");
-    const ProcessResult extract = runProcess({Tool, "extract", Pack, dir / "art"});
+    ScratchDirectory dir;
+    const Outcome extract = launch({Tool, "extract", Pack, dir / "art"});
     ASSERT_EQ(extract.exitCode, 0) << extract.err;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "art"), {}), 61);
-    const ProcessResult build = runProcess({Tool, "build", dir / "again.pak", "--from", dir / "art"});
+    const Outcome build = launch({Tool, "build", dir / "again.pak", "--from", dir / "art"}, 120);
     ASSERT_EQ(build.exitCode, 0) << build.err;
     for (const std::string& line : textLines(build.out)) EXPECT_THAT(line, ::testing::EndsWith(": 0 pixels changed"));
     EXPECT_TRUE(readFile(dir / "again.pak") == readFile(Pack)) << "the round trip changed the pack";
 }
 
 TEST(PackTool, ColourPicturesTakeTheNearestPaletteEntry) {
-    Scratch dir("pack-rgb");
+    ScratchDirectory dir;
     const auto widen = platform::dacComponentTo8Bit;
     const uint8_t colours[4][3] = {{0, 0, 0},
                                    {widen(Palette[600]), widen(Palette[601]), widen(Palette[602])},
@@ -117,7 +105,7 @@ TEST(PackTool, ColourPicturesTakeTheNearestPaletteEntry) {
 }
 
 TEST(PackTool, HelpAndVersionGoToStandardOutput) {
-    const ProcessResult help = runProcess({Tool, "--help"}), version = runProcess({Tool, "-V"});
+    const Outcome help = launch({Tool, "--help"}), version = launch({Tool, "-V"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: zarno2-pack build OUT", 0), 0u) << help.out;
     EXPECT_EQ(version.exitCode, 0);
@@ -136,7 +124,7 @@ void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
 class PackToolBadInput : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(PackToolBadInput, OneLineOnStandardErrorAndACleanExit) {
-    Scratch dir("pack-bad");
+    ScratchDirectory dir;
     writeBytes(dir / "short.pak", std::string(100, '\0'));
     std::string damaged = readFile(Pack);
     damaged[PackLayout[FirstAnimation].offset] = 17;

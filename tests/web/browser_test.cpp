@@ -10,9 +10,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include "support/files.h"
 #include "support/png_read.h"
-#include "support/process.h"
 #include "support/scratch_dir.h"
+#include "support/spawn.h"
 
 namespace zarno {
 namespace {
@@ -88,7 +89,8 @@ PageResult openPage(const Scratch& scratch, const PageVisit& visit) {
     for (const auto& [name, value] : optional)
         if (!value->empty()) args.push_back(name + *value);
     for (const std::string& flag : visit.flags) args.push_back("--flag=" + flag);
-    const auto r = test::runProcess(args);
+    // The page's own deadline ends a visit first; this bound is for a browser that will not end.
+    const auto r = test::launch(args, 600);
     PageResult page{r.exitCode, "", textLines(r.out), "", r.err};
     if (!visit.report.empty() && !page.log.empty()) {
         page.reported = page.log.back();
@@ -107,9 +109,9 @@ struct DesktopShow {
     std::vector<std::string> log;
     std::string audioLine;
     DesktopShow() {
-        const auto r = test::runProcess({Program, "--headless", "--sound", "gus", "--audio-hash", "--frame-log",
-                                         scratch / "show.log", "--frames", scratch / "frames"});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const auto r = test::launch({Program, "--headless", "--sound", "gus", "--audio-hash", "--frame-log",
+                                     scratch / "show.log", "--frames", scratch / "frames"});
+        EXPECT_EQ(r.exitCode, 0) << test::report(r);
         log = textLines(test::readFile(scratch / "show.log"));
         audioLine = textLines(r.out).empty() ? "" : textLines(r.out).back();
     }
@@ -323,7 +325,7 @@ TEST_F(BrowserShow, PickedPackIsCheckedAsOnTheDesktopThenPlayed) {
     const std::vector<char> nothing(290824, 0);
     ASSERT_EQ(std::fwrite(nothing.data(), 1, nothing.size(), file), nothing.size());
     std::fclose(file);
-    const auto desktop = test::runProcess({Program, "--headless", "--sound", "none", "--pack", zeros});
+    const auto desktop = test::launch({Program, "--headless", "--sound", "none", "--pack", zeros});
     ASSERT_EQ(desktop.exitCode, 2);
     const std::string line = textLines(desktop.err).front();
     const std::string because = line.substr(line.find(" is not a usable pack: "));
