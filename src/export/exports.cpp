@@ -168,12 +168,13 @@ void deliver(QueuedItem& item) {
     }
 }
 
-// The headless show makes a frame in about 12 us. A frame's hash takes about 15 us in AVX-512
-// and 60 us byte by byte, a PNG about 2 ms: three workers keep up with the first, six with the
-// others as far as the cores go. The other outputs keep one busy at most. One core is the show's.
+// The headless show makes a frame in about 12 us on average and in a few in its quick scenes. A
+// frame's hash takes about 17 us in AVX-512 and 60 us byte by byte, a PNG about 2 ms: five
+// workers keep up with the first through the quick scenes, six with the others as far as the
+// cores go. The other outputs keep one busy at most. One core is the show's.
 int workersFor(const SinkOptions& options) {
     int wanted = 1;
-    if (!options.frameLog.empty()) wanted = fnv1a64VectorRuns() ? 3 : 6;
+    if (!options.frameLog.empty()) wanted = fnv1a64VectorRuns() ? 5 : 6;
     if (!options.framesDir.empty()) wanted = 6;
     return std::clamp(usableCores() - 1, 1, wanted);
 }

@@ -13,9 +13,10 @@ namespace {
 // Sleeping workers are woken once this many slots wait for them, or when the ring is full, so
 // that the show's thread seldom pays for a wake-up.
 constexpr uint64_t WakeBatch = 4;
-// How long a worker waits for the next slot awake before it sleeps: a few frames of the
-// headless show.
-constexpr auto AwakeFor = std::chrono::microseconds(50);
+// How long a worker waits for the next slot awake before it sleeps: a score of frames of the
+// headless show, whose quick scenes come in bursts. A worker that sleeps between them costs the
+// show's thread a wake-up and a full ring.
+constexpr auto AwakeFor = std::chrono::microseconds(250);
 
 void pause() {
 #if defined(__x86_64__) || defined(__i386__)
