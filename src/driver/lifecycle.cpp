@@ -184,7 +184,10 @@ int runProgram(const ShowOptions& options) {
     // Only a window takes screenshots; a directory named for them is checked as an output is.
     // The current directory is not: a shot that cannot be written there is told when it is taken.
     if (!options.headless && !options.shots.empty() && !platform::checkOutputDirectory(options.shots, reason)) {
-        std::fprintf(stderr, "zarno2: cannot make the screenshot directory %s: %s\n", options.shots.c_str(),
+        // The reason begins with the directory's name, said once.
+        const std::string named = options.shots + ": ";
+        if (reason.rfind(named, 0) == 0) reason.erase(0, named.size());
+        std::fprintf(stderr, "zarno2: cannot use the screenshot directory %s: %s\n", options.shots.c_str(),
                      reason.c_str());
         return 2;
     }

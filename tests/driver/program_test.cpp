@@ -188,35 +188,44 @@ void PrintTo(const ShotPlace& c, std::ostream* os) { *os << c.what; }
 class ShotDirectory : public ::testing::TestWithParam<ShotPlace> {};
 
 TEST_P(ShotDirectory, IsTheWindowsAndMadeWithTheFirstShot) {
+    namespace fs = std::filesystem;
+    const fs::perms everyoneReadsAndEnters = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     const ShotPlace& c = GetParam();
-    if (c.readOnlyHere && geteuid() == 0) GTEST_SKIP() << "a directory's permissions do not hold for root";
     test::ScratchDirectory dir;
     std::ofstream(dir / "plain") << "x";
-    std::filesystem::create_directory(dir.path / "here");
-    if (c.readOnlyHere)
-        std::filesystem::permissions(dir.path / "here",
-                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    fs::create_directory(dir.path / "here");
+    if (c.readOnlyHere) fs::permissions(dir.path / "here", everyoneReadsAndEnters);
     test::Launch run;
-    run.args = {Program, "--sound", "none"};
+    // A directory's permissions do not hold for root: root runs the program as nobody, who
+    // reads no settings file in the tests' private home.
+    const bool asNobody = c.readOnlyHere && geteuid() == 0;
+    if (asNobody) {
+        fs::permissions(dir.path, fs::perms::owner_all | everyoneReadsAndEnters);
+        run.args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        std::vector<std::string> canRun = run.args;
+        canRun.insert(canRun.end(), {"/usr/bin/test", "-x", Program, "-a", "-x", (dir.path / "here").string()});
+        if (!fs::exists("/usr/bin/setpriv") || test::launch(canRun).exitCode != 0)
+            GTEST_SKIP() << "nobody cannot run the program from here";
+    }
+    run.args.insert(run.args.end(), {Program, "--sound", "none"});
+    if (asNobody) run.args.push_back("--no-config");
     if (!c.window) run.args.push_back("--headless");
-    for (const std::string& a : c.args) run.args.push_back(a[0] == '@' ? dir / a.substr(1) : a);
+    for (const std::string& a : c.args) run.args.push_back(dir.expand(a));
     run.workDir = (dir.path / "here").string();
     if (c.window) {
         run.setEnv = {{"SDL_VIDEODRIVER", "dummy"}};
         run.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
     }
     const test::Outcome r = test::launch(run);
-    std::filesystem::permissions(dir.path / "here", std::filesystem::perms::owner_all);
-    ASSERT_FALSE(r.hung) << r.out << r.err;
-    EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
-    if (c.errLine.empty()) {
-        EXPECT_NE(r.out.find("ZARNO 2:"), std::string::npos) << r.out << r.err;
-    } else {
-        std::string line = c.errLine;
-        line.replace(line.find('@'), 1, dir.path.string() + "/");
-        EXPECT_EQ(r.err.rfind("zarno2: " + line, 0), 0u) << r.err;
-    }
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "shots")) << "no shot was taken, so no directory was made";
+    fs::permissions(dir.path / "here", fs::perms::owner_all);
+    ASSERT_FALSE(r.hung) << test::report(r);
+    EXPECT_EQ(r.exitCode, c.exitCode) << test::report(r);
+    if (c.errLine.empty())
+        EXPECT_NE(r.out.find("ZARNO 2:"), std::string::npos) << test::report(r);
+    else
+        EXPECT_EQ(r.err.rfind("zarno2: " + dir.expand(c.errLine), 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(dir.path / "shots")) << "no shot was taken, so no directory was made";
     EXPECT_TRUE(test::entries(dir.path / "here").empty());
 }
 
@@ -228,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--shots", "@plain/shots"},
                   false,
                   2,
-                  "cannot make the screenshot directory @plain/shots: "},
+                  "cannot use the screenshot directory @plain/shots: cannot be made: @plain: Not a directory"},
         ShotPlace{"a headless run does not look at it", false, {"--shots", "@plain/shots", "--end", "2"}, false, 0, ""},
         ShotPlace{
             "a window that takes no shot makes no directory", true, {"--shots", "@shots", "--end", "2"}, false, 0, ""},

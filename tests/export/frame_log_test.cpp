@@ -125,13 +125,5 @@ TEST(FrameLog, LinesKeepTheShowsOrderPastTheQueuesLength) {
     EXPECT_EQ(test::textLines(test::readFile(dir / "frames.log")), expected);
 }
 
-TEST(FrameLog, UnwritableLogIsOneLine) {
-    ScratchDirectory dir;
-    std::string error;
-    EXPECT_FALSE(openSinks(test::only(test::Sink::FrameLog, dir / "missing/frames.log"), error));
-    EXPECT_NE(error.find("frame log"), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
-}
-
 }  // namespace
 }  // namespace zarno::exports

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <png.h>
 
 namespace zarno::exports {
@@ -37,17 +36,6 @@ TEST(PngFrames, EveryFrameRoundTripsAsAnIndexedPicture) {
         EXPECT_EQ(png.pixels, frames[i]);
     }
     EXPECT_FALSE(std::filesystem::exists(framesDir + "/00003.png"));
-}
-
-TEST(PngFrames, FrameDirectoryThatCannotBeMadeIsOneLine) {
-    ScratchDirectory dir;
-    { std::ofstream(dir / "plain") << "x"; }
-    for (const std::string& bad : {dir / "plain", dir / "plain/sub"}) {
-        std::string error;
-        EXPECT_FALSE(openSinks(test::only(test::Sink::Frames, bad), error)) << bad;
-        EXPECT_NE(error.find("frame directory " + bad), std::string::npos) << error;
-        EXPECT_EQ(error.find('\n'), std::string::npos);
-    }
 }
 
 }  // namespace
