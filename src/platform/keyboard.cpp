@@ -34,14 +34,33 @@ void onCrash(int signal) {
     raise(signal);
 }
 
-// Raw again, but only in the foreground: from the background the change would stop us again,
-// and the next read there stops us until the shell brings us back, which continues us anew.
-void takeTerminalAgain() {
-    if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
+// The terminal's settings and the flag that tells them change together while a stop is held
+// back: a Ctrl+Z between the two would find the flag clear and leave the shell a raw terminal,
+// or find it set and take the terminal raw again for a program done with it.
+struct StopsHeld {
+    sigset_t before;
+    StopsHeld() {
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTSTP);
+        sigprocmask(SIG_BLOCK, &stop, &before);
+    }
+    ~StopsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+};
+
+void setRaw() {
+    const StopsHeld held;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &Raw) == 0) {
         RawActive = 1;
         StoppedWhileRaw = 0;
     }
+}
+
+// Raw again, but only in the foreground: from the background the change would stop us again,
+// and the next read there stops us until the shell brings us back, which continues us anew.
+void takeTerminalAgain() {
+    if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
+    setRaw();
 }
 
 void installStopHandlers();
@@ -103,7 +122,7 @@ void enterRawMode() {
     Raw.c_cc[VMIN] = 1;
     Raw.c_cc[VTIME] = 0;
     // Saved is complete before the flag says so, so a signal handler never restores half of it.
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &Raw) == 0) RawActive = 1;
+    setRaw();
 }
 
 // One byte, or -1 at the end of the input; waitMs >= 0 gives up (with -2) after that long.
@@ -148,6 +167,7 @@ int readTerminalKey() {
 void restoreTerminalSettings() {
     StoppedWhileRaw = 0;
     if (!RawActive) return;
+    const StopsHeld held;
     tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
     RawActive = 0;
 }

@@ -215,6 +215,8 @@ TEST_F(Terminal, ACrashInRawModeRestoresTheTerminalAndStillEndsByTheSignal) {
 
 TEST_F(Terminal, CtrlBackslashInRawModeRestoresTheTerminalAndStillEndsByTheSignal) {
     start([] {
+        // A shell starts a background job with SIGQUIT ignored; the handler would pass that on.
+        signal(SIGQUIT, SIG_DFL);
         platform::readKey();
         raise(SIGQUIT);
     });
