@@ -11,7 +11,7 @@ JOBS       ?= $(shell nproc)
 PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgtest-dev libgmock-dev \
               libbenchmark-dev ffmpeg clang libclang-rt-14-dev \
               dpkg-dev file lintian desktop-file-utils appstream man-db groff-base \
-              xvfb xauth xdotool
+              xvfb xauth xdotool x11-utils
 WEB_PACKAGES := emscripten chromium dpkg-dev
 # Optimised emcc calls need node-acorn; node must not offer fetch to emcc's generated code
 # (tests/web/build_page.cmake, which brings the page up to date before the browser tests, too).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <unistd.h>
@@ -159,6 +160,40 @@ INSTANTIATE_TEST_SUITE_P(Sessions, RealWindow,
                                                       {"--scale", "integer", "--aspect", "square", "--pacing", "exact"},
                                                       960,
                                                       600}));
+
+// Without a terminal a failure is also shown in a box; the box's wait ends when the program is
+// asked to quit, and takes nothing with it: no window and no process stays.
+TEST(FailureBox, ShowsTheRefusalAndGoesWhenThePlayIsAskedToQuit) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xwininfo"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+    test::ScratchDirectory dir;
+    std::ofstream(dir / "plain") << "x";
+    const std::string session = R"sh(
+        boxes() { xwininfo -root -tree | grep -c '"zarno2": ()'; }
+        "$1" --sound none --shots "$2/plain/shots" </dev/null >"$2/out.txt" 2>"$2/err.txt" &
+        pid=$!
+        for _ in $(seq 100); do [ "$(boxes)" = 1 ] && break; sleep 0.1; done
+        [ "$(boxes)" = 1 ] || { kill -9 "$pid"; exit 3; }
+        kill -TERM "$pid"
+        wait "$pid"
+        echo "ended with $?"
+        sleep 0.5
+        echo "boxes left $(boxes)"
+        pgrep -f -- "--shots $2/plain/shots" && echo "processes left"
+        exit 0)sh";
+    test::Outcome r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string server = std::to_string(100 + (getpid() + 263 * attempt + 131) % 800);
+        r = test::launch({"/usr/bin/xvfb-run", "-a", "-n", server, "-s", "-screen 0 1280x1024x24", "/bin/bash", "-c",
+                          session, "session", Program, dir.path.string()},
+                         120);
+        if (test::readFile(dir / "err.txt").find("no display to open a window on") == std::string::npos) break;
+    }
+    ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
+    EXPECT_EQ(r.out, "ended with 2\nboxes left 0\n") << test::report(r);
+    EXPECT_EQ(test::readFile(dir / "err.txt").rfind("zarno2: cannot use the screenshot directory ", 0), 0u)
+        << test::readFile(dir / "err.txt");
+}
 
 }  // namespace
 }  // namespace zarno

@@ -1,8 +1,10 @@
 // The failure lines of a run without a terminal, shown in a message box as the process ends.
 #include <SDL.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,15 +49,39 @@ ssize_t writeThrough(void*, const char* data, size_t size) {
     return ssize_t(size);
 }
 
+// The box waits for its button in a process group of its own (the window system's library may
+// start another process for it), so that a request to quit can close it: the wait ends then.
+void showBoxUntilQuit(const std::string& text) {
+    const pid_t box = fork();
+    if (box < 0) return;
+    if (box == 0) {
+        setpgid(0, 0);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "zarno2", text.c_str(), nullptr);
+        _exit(0);
+    }
+    setpgid(box, box);
+    for (;;) {
+        const pid_t ended = waitpid(box, nullptr, WNOHANG);
+        if (ended == box || (ended < 0 && errno != EINTR)) return;
+        if (quitRequested()) {
+            kill(-box, SIGTERM);
+            while (waitpid(box, nullptr, 0) < 0 && errno == EINTR) {}
+            return;
+        }
+        usleep(20000);
+    }
+}
+
 // The display is asked for only when there is something to show.
 void showIfFailed(int code) {
     const std::vector<std::string> lines = ownErrorLines();
-    if (lines.empty()) return;
+    if (lines.empty() || quitRequested()) return;
     std::string reason;
     if (!failureBoxWanted({false, sdlDisplayAvailable(reason), graphicsModeEverSet(), code, true})) return;
     std::string text;
     for (const std::string& line : lines) text += line.substr(8) + "\n";
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "zarno2", text.c_str(), nullptr);
+    showBoxUntilQuit(text);
 }
 
 }  // namespace
