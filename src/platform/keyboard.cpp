@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ volatile sig_atomic_t RawActive = 0;
 // Set while the terminal is handed back for a stop (Ctrl+Z); the continue takes it again.
 volatile sig_atomic_t StoppedWhileRaw = 0;
 bool CrashHandlersInstalled = false;
+pthread_t TerminalThread{};  // the thread that makes the terminal raw and reads the keys
 
 // Every signal whose default action ends the program while the terminal may be raw, besides
 // SIGINT and SIGTERM, which end the program through its own shutdown.
@@ -34,15 +36,17 @@ void onCrash(int signal) {
     raise(signal);
 }
 
-// The terminal's settings and the flag that tells them change together while a stop is held
-// back: a Ctrl+Z between the two would find the flag clear and leave the shell a raw terminal,
-// or find it set and take the terminal raw again for a program done with it.
+// The terminal's settings and the flag that tells them change together while a stop and a
+// continue are held back: a Ctrl+Z between the two would find the flag clear and leave the shell
+// a raw terminal, or a continue find it set and take the terminal raw again for a program done
+// with it.
 struct StopsHeld {
     sigset_t before;
     StopsHeld() {
         sigset_t stop;
         sigemptyset(&stop);
         sigaddset(&stop, SIGTSTP);
+        sigaddset(&stop, SIGCONT);
         sigprocmask(SIG_BLOCK, &stop, &before);
     }
     ~StopsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
@@ -65,9 +69,24 @@ void takeTerminalAgain() {
 
 void installStopHandlers();
 
+#if defined(__EMSCRIPTEN__)
+// A page runs on one thread and knows no stops.
+bool onTerminalThread() { return true; }
+void handOnToTerminalThread(int) {}
+#else
+bool onTerminalThread() { return pthread_equal(pthread_self(), TerminalThread); }
+void handOnToTerminalThread(int signal) { pthread_kill(TerminalThread, signal); }
+#endif
+
 // Deviation: a stop at a prompt hands the shell the terminal as it was found, and the continue
 // takes it raw again; otherwise the prompt would come back echoing and waiting for Enter.
+// Any thread may take a stop meant for the process: the thread that changes the terminal
+// handles it, where StopsHeld holds it back while the settings and their flag change.
 void onStop(int) {
+    if (!onTerminalThread()) {
+        handOnToTerminalThread(SIGTSTP);
+        return;
+    }
     const int saved = errno;
     if (RawActive) {
         restoreTerminalSettings();
@@ -84,15 +103,22 @@ void onStop(int) {
     errno = saved;
 }
 
+// A continue taken by another thread is left to the key wait, which takes the terminal again
+// itself; sent on to the terminal thread it would be a new continue, which drops a stop pending.
 void onContinue(int) {
+    if (!onTerminalThread()) return;
     const int saved = errno;
     if (StoppedWhileRaw || RawActive) takeTerminalAgain();
     errno = saved;
 }
 
+// Each handler holds the other back: a continue handled inside the stop's handler, before the
+// handler is put back, would take the terminal raw while a stop would still leave it so.
 void installStopHandlers() {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGTSTP);
+    sigaddset(&action.sa_mask, SIGCONT);
     action.sa_flags = SA_RESTART;
     action.sa_handler = onStop;
     sigaction(SIGTSTP, &action, nullptr);
@@ -103,6 +129,7 @@ void installStopHandlers() {
 void installCrashHandlers() {
     if (CrashHandlersInstalled) return;
     CrashHandlersInstalled = true;
+    TerminalThread = pthread_self();
     struct sigaction action {};
     action.sa_handler = onCrash;
     sigemptyset(&action.sa_mask);
@@ -127,12 +154,23 @@ void enterRawMode() {
 
 // One byte, or -1 at the end of the input; waitMs >= 0 gives up (with -2) after that long.
 int readInputByte(int waitMs) {
+    constexpr int SliceMs = 100;
     for (;;) {
         // A request that came before the read began would not interrupt it.
         if (quitRequested()) return -1;
+        pollfd in{STDIN_FILENO, POLLIN, 0};
         if (waitMs >= 0) {
-            pollfd in{STDIN_FILENO, POLLIN, 0};
             if (poll(&in, 1, waitMs) <= 0) return -2;
+        } else if (StoppedWhileRaw) {
+            // Continued after a stop: nothing is read before the terminal is ours and raw again,
+            // which in the background waits for the shell's fg.
+            takeTerminalAgain();
+            if (StoppedWhileRaw) usleep(SliceMs * 1000);
+            continue;
+        } else {
+            const int ready = poll(&in, 1, SliceMs);
+            if (ready < 0 && errno != EINTR) return -1;
+            if (ready <= 0) continue;
         }
         unsigned char key = 0;
         const ssize_t got = read(STDIN_FILENO, &key, 1);

@@ -2,12 +2,15 @@
 // after a crash, and a key pressed is never shown.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <poll.h>
 #include <pty.h>
+#include <string>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include "music/playback.h"
@@ -187,6 +190,64 @@ TEST_F(Terminal, CtrlZAtAPromptGivesTheTerminalBackAndFgTakesItRawAgain) {
     ASSERT_EQ(write(master, "\x1a", 1), 1);  // Ctrl+Z
     ASSERT_TRUE(waitFor("STOPPED")) << seen;
     EXPECT_TRUE(waitFor("STOPPED COOKED")) << "the terminal was left raw at the stop: " << seen;
+    ASSERT_TRUE(waitForRawMode()) << "the continued prompt is not raw";
+    ASSERT_EQ(write(master, "2", 1), 1);
+    ASSERT_TRUE(waitFor("RESTORED")) << seen;
+    finish();
+    EXPECT_TRUE(sameSettings(fresh, settings()));
+}
+
+// As above, with a second thread (the window's timer thread is one) that may take the stop,
+// and stops sent to the whole job again and again, each as the continued prompt takes the
+// terminal raw again or just after: at every stop the shell finds its terminal as it was.
+TEST_F(Terminal, EveryStopOfAJobWithThreadsGivesTheTerminalBack) {
+    start([] {
+        termios found{};
+        tcgetattr(STDIN_FILENO, &found);
+        signal(SIGTTOU, SIG_IGN);
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            while (tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);
+            signal(SIGTTOU, SIG_DFL);
+            std::atomic<bool> asked{false};
+            std::thread busy([&asked] {
+                while (!asked.load()) {}
+            });
+            resetSoundSettings();
+            const bool answered = chooseSoundSetup();
+            asked = true;
+            busy.join();
+            report(answered && SoundSettings.deviceNumber == 1);
+            std::_Exit(0);
+        }
+        setpgid(job, job);
+        tcsetpgrp(STDIN_FILENO, job);
+        usleep(100000);  // the prompt is up and raw
+        int raw = 0;
+        for (int i = 0; i < 400; ++i) {
+            kill(-job, SIGTSTP);
+            int status = 0;
+            waitpid(job, &status, WUNTRACED);
+            if (!WIFSTOPPED(status)) std::_Exit(1);
+            tcsetpgrp(STDIN_FILENO, getpgrp());
+            termios now{};
+            tcgetattr(STDIN_FILENO, &now);
+            raw += !sameSettings(found, now);
+            tcsetattr(STDIN_FILENO, TCSANOW, &found);
+            tcsetpgrp(STDIN_FILENO, job);
+            kill(-job, SIGCONT);
+            // The next stop comes as the prompt takes the terminal again, or just after.
+            termios again = found;
+            for (int wait = 0; wait < 100000 && sameSettings(found, again); ++wait) tcgetattr(STDIN_FILENO, &again);
+            usleep(useconds_t(i % 8) * 25);
+        }
+        const std::string line = "RAW AT " + std::to_string(raw) + " STOPS\n";
+        write(STDOUT_FILENO, line.data(), line.size());
+        waitpid(job, nullptr, 0);
+    });
+    ASSERT_TRUE(waitFor("STOPS")) << seen;
+    EXPECT_NE(seen.find("RAW AT 0 STOPS"), std::string::npos) << seen;
     ASSERT_TRUE(waitForRawMode()) << "the continued prompt is not raw";
     ASSERT_EQ(write(master, "2", 1), 1);
     ASSERT_TRUE(waitFor("RESTORED")) << seen;
