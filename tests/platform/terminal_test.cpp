@@ -151,39 +151,58 @@ TEST_F(Terminal, CtrlCWhileWaitingForAKeyEndsTheQuestionsWithTheTerminalRestored
     finish();
 }
 
+// In the child, which plays the shell: the sound questions run as a job of its own in the
+// foreground, with a second thread beside them if asked (the window's timer thread is one).
+pid_t startPromptJob(bool withThread) {
+    signal(SIGTTOU, SIG_IGN);
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        while (tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);
+        signal(SIGTTOU, SIG_DFL);
+        std::atomic<bool> asked{false};
+        std::thread busy;
+        if (withThread)
+            busy = std::thread([&asked] {
+                while (!asked.load()) {}
+            });
+        resetSoundSettings();
+        const bool answered = chooseSoundSetup();
+        asked = true;
+        if (busy.joinable()) busy.join();
+        report(answered && SoundSettings.deviceNumber == 1);
+        std::_Exit(0);
+    }
+    setpgid(job, job);
+    tcsetpgrp(STDIN_FILENO, job);
+    return job;
+}
+
+// At the job's stop the shell looks at the terminal, puts its own settings back as shells do,
+// and continues the job in the foreground. True when the terminal was as the shell left it.
+bool cookedAtStop(pid_t job, const termios& found) {
+    int status = 0;
+    waitpid(job, &status, WUNTRACED);
+    if (!WIFSTOPPED(status)) std::_Exit(1);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    termios now{};
+    tcgetattr(STDIN_FILENO, &now);
+    tcsetattr(STDIN_FILENO, TCSANOW, &found);
+    tcsetpgrp(STDIN_FILENO, job);
+    kill(-job, SIGCONT);
+    return sameSettings(found, now);
+}
+
 // Ctrl+Z at a prompt hands the shell the terminal as it was found; after fg the prompt is raw
-// again and takes one key without Enter. The child plays the shell: the prompt runs as a job of
-// its own in the foreground, and at its stop the shell looks at the terminal, puts its own
-// settings back as shells do, and continues the job in the foreground.
+// again and takes one key without Enter.
 TEST_F(Terminal, CtrlZAtAPromptGivesTheTerminalBackAndFgTakesItRawAgain) {
     start([] {
         termios found{};
         tcgetattr(STDIN_FILENO, &found);
-        signal(SIGTTOU, SIG_IGN);
-        const pid_t job = fork();
-        if (job == 0) {
-            setpgid(0, 0);
-            while (tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);
-            signal(SIGTTOU, SIG_DFL);
-            resetSoundSettings();
-            const bool answered = chooseSoundSetup();
-            report(answered && SoundSettings.deviceNumber == 1);
-            std::_Exit(0);
-        }
-        setpgid(job, job);
-        tcsetpgrp(STDIN_FILENO, job);
-        int status = 0;
-        waitpid(job, &status, WUNTRACED);
-        if (!WIFSTOPPED(status)) std::_Exit(1);
-        tcsetpgrp(STDIN_FILENO, getpgrp());
-        termios now{};
-        tcgetattr(STDIN_FILENO, &now);
-        const char* word = sameSettings(found, now) ? "STOPPED COOKED\n" : "STOPPED RAW\n";
+        const pid_t job = startPromptJob(false);
+        const char* word = cookedAtStop(job, found) ? "STOPPED COOKED\n" : "STOPPED RAW\n";
         write(STDOUT_FILENO, word, std::strlen(word));
-        tcsetattr(STDIN_FILENO, TCSANOW, &found);
-        tcsetpgrp(STDIN_FILENO, job);
-        kill(-job, SIGCONT);
-        waitpid(job, &status, 0);
+        waitpid(job, nullptr, 0);
     });
     ASSERT_TRUE(waitFor("2) sb/nosound"));
     ASSERT_TRUE(waitForRawMode());
@@ -197,46 +216,19 @@ TEST_F(Terminal, CtrlZAtAPromptGivesTheTerminalBackAndFgTakesItRawAgain) {
     EXPECT_TRUE(sameSettings(fresh, settings()));
 }
 
-// As above, with a second thread (the window's timer thread is one) that may take the stop,
-// and stops sent to the whole job again and again, each as the continued prompt takes the
-// terminal raw again or just after: at every stop the shell finds its terminal as it was.
+// As above, with a second thread that may take the stop, and stops sent to the whole job again
+// and again, each as the continued prompt takes the terminal raw again or just after: at every
+// stop the shell finds its terminal as it was.
 TEST_F(Terminal, EveryStopOfAJobWithThreadsGivesTheTerminalBack) {
     start([] {
         termios found{};
         tcgetattr(STDIN_FILENO, &found);
-        signal(SIGTTOU, SIG_IGN);
-        const pid_t job = fork();
-        if (job == 0) {
-            setpgid(0, 0);
-            while (tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);
-            signal(SIGTTOU, SIG_DFL);
-            std::atomic<bool> asked{false};
-            std::thread busy([&asked] {
-                while (!asked.load()) {}
-            });
-            resetSoundSettings();
-            const bool answered = chooseSoundSetup();
-            asked = true;
-            busy.join();
-            report(answered && SoundSettings.deviceNumber == 1);
-            std::_Exit(0);
-        }
-        setpgid(job, job);
-        tcsetpgrp(STDIN_FILENO, job);
+        const pid_t job = startPromptJob(true);
         usleep(100000);  // the prompt is up and raw
         int raw = 0;
         for (int i = 0; i < 400; ++i) {
             kill(-job, SIGTSTP);
-            int status = 0;
-            waitpid(job, &status, WUNTRACED);
-            if (!WIFSTOPPED(status)) std::_Exit(1);
-            tcsetpgrp(STDIN_FILENO, getpgrp());
-            termios now{};
-            tcgetattr(STDIN_FILENO, &now);
-            raw += !sameSettings(found, now);
-            tcsetattr(STDIN_FILENO, TCSANOW, &found);
-            tcsetpgrp(STDIN_FILENO, job);
-            kill(-job, SIGCONT);
+            raw += !cookedAtStop(job, found);
             // The next stop comes as the prompt takes the terminal again, or just after.
             termios again = found;
             for (int wait = 0; wait < 100000 && sameSettings(found, again); ++wait) tcgetattr(STDIN_FILENO, &again);
