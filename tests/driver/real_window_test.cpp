@@ -54,6 +54,24 @@ uint32_t pausedFrame(const std::string& title) {
     return at == std::string::npos ? 0 : uint32_t(std::stoul(title.substr(at + mark.size())));
 }
 
+// A bash script with these arguments under a virtual X server; the program in it writes its
+// standard error to err.txt in the directory. Sessions run side by side look for free server
+// numbers from different places. Two servers that start on one number at once leave one
+// session without a display: it tries another.
+test::Outcome underVirtualX(const std::vector<std::string>& script, const test::ScratchDirectory& dir,
+                            double boundSeconds) {
+    test::Outcome r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string server = std::to_string(100 + (getpid() + 263 * attempt) % 800);
+        std::vector<std::string> args = {"/usr/bin/xvfb-run",      "-a",       "-n", server, "-s",
+                                         "-screen 0 1280x1024x24", "/bin/bash"};
+        args.insert(args.end(), script.begin(), script.end());
+        r = test::launch(args, boundSeconds);
+        if (test::readFile(dir / "err.txt").find("no display to open a window on") == std::string::npos) break;
+    }
+    return r;
+}
+
 struct WindowCase {
     const char* what;
     std::vector<std::string> options;
@@ -69,17 +87,9 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
         if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
     const WindowCase& c = GetParam();
     test::ScratchDirectory dir;
-    // Sessions run side by side look for free server numbers from different places. Two servers
-    // that start on one number at once leave one session without a display: it tries another.
-    test::Outcome r;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::string server = std::to_string(100 + (getpid() + 263 * attempt) % 800);
-        std::vector<std::string> args = {"/usr/bin/xvfb-run",      "-a",        "-n",    server,  "-s",
-                                         "-screen 0 1280x1024x24", "/bin/bash", Session, Program, dir.path.string()};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        r = test::launch(args, 180);
-        if (test::readFile(dir / "err.txt").find("no display to open a window on") == std::string::npos) break;
-    }
+    std::vector<std::string> session = {Session, Program, dir.path.string()};
+    session.insert(session.end(), c.options.begin(), c.options.end());
+    const test::Outcome r = underVirtualX(session, dir, 180);
     ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
     EXPECT_NE(test::readFile(dir / "out.txt").find("ZARNO 2:"), std::string::npos) << "the normal shutdown";
 
@@ -181,14 +191,7 @@ TEST(FailureBox, ShowsTheRefusalAndGoesWhenThePlayIsAskedToQuit) {
         echo "boxes left $(boxes)"
         pgrep -f -- "--shots $2/plain/shots" && echo "processes left"
         exit 0)sh";
-    test::Outcome r;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::string server = std::to_string(100 + (getpid() + 263 * attempt + 131) % 800);
-        r = test::launch({"/usr/bin/xvfb-run", "-a", "-n", server, "-s", "-screen 0 1280x1024x24", "/bin/bash", "-c",
-                          session, "session", Program, dir.path.string()},
-                         120);
-        if (test::readFile(dir / "err.txt").find("no display to open a window on") == std::string::npos) break;
-    }
+    const test::Outcome r = underVirtualX({"-c", session, "session", Program, dir.path.string()}, dir, 120);
     ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
     EXPECT_EQ(r.out, "ended with 2\nboxes left 0\n") << test::report(r);
     EXPECT_EQ(test::readFile(dir / "err.txt").rfind("zarno2: cannot use the screenshot directory ", 0), 0u)
