@@ -57,14 +57,16 @@ uint32_t pausedFrame(const std::string& title) {
 // A bash script with these arguments under a virtual X server; the program in it writes its
 // standard error to err.txt in the directory. Sessions run side by side look for free server
 // numbers from different places. Two servers that start on one number at once leave one
-// session without a display: it tries another.
+// session without a display: it tries another. The server must not start over when its last
+// client leaves: the program looks for a display, lets go of it and connects again for its
+// window or its box, and under load that second connection can fall into the restart.
 test::Outcome underVirtualX(const std::vector<std::string>& script, const test::ScratchDirectory& dir,
                             double boundSeconds) {
     test::Outcome r;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::string server = std::to_string(100 + (getpid() + 263 * attempt) % 800);
-        std::vector<std::string> args = {"/usr/bin/xvfb-run",      "-a",       "-n", server, "-s",
-                                         "-screen 0 1280x1024x24", "/bin/bash"};
+        std::vector<std::string> args = {
+            "/usr/bin/xvfb-run", "-a", "-n", server, "-s", "-screen 0 1280x1024x24 -noreset", "/bin/bash"};
         args.insert(args.end(), script.begin(), script.end());
         r = test::launch(args, boundSeconds);
         if (test::readFile(dir / "err.txt").find("no display to open a window on") == std::string::npos) break;
