@@ -9,7 +9,8 @@ span=${3:-0:30}
 command -v xvfb-run >/dev/null || { echo "pacing.sh needs xvfb-run (apt-get install xvfb xauth)" >&2; exit 1; }
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" \
+# The server must not start over between the look for a display and the window.
+SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   "$program" --sound none --pacing "$pacing" --end "$span" --frame-log "$log" >/dev/null
 # The time column is microseconds on the tick clock; a frame follows the tick before it, and the
 # PC showed it at the first retrace at or after that tick. The first frames are the window's
