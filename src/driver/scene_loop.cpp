@@ -1,5 +1,7 @@
 #include "driver/scene_loop.h"
 
+#include "core/study.h"
+
 namespace zarno {
 
 namespace {
@@ -9,6 +11,7 @@ SceneObserver Observer = nullptr;
 void setSceneObserver(SceneObserver observer) { Observer = observer; }
 
 void beginScene(const char* name) {
+    if (Study) Study->scene(name);
     if (Observer) Observer(name);
 }
 

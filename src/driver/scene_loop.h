@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/study.h"
 #include "display/present.h"
 #include "timing/tick_clock.h"
 
@@ -19,6 +20,8 @@ void timedScene(uint16_t threshold, Steps&& steps, After&& afterPresent) {
     TickCount = 0;
     do {
         FrameStartTick = TickCount;
+        if (Study) [[unlikely]]
+            Study->loop(LoopKind::Timed, threshold, static_cast<uint16_t>(FrameStartTick));
         steps();
         presentFrame();
         afterPresent();
@@ -35,6 +38,8 @@ template <class Steps>
 void countedLoop(int frames, Steps&& steps) {
     for (int i = 0; i < frames; ++i) {
         FrameStartTick = TickCount;
+        if (Study) [[unlikely]]
+            Study->loop(LoopKind::Counted, static_cast<uint16_t>(frames), static_cast<uint16_t>(i + 1));
         steps();
         presentFrame();
     }
