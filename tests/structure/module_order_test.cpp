@@ -1,7 +1,8 @@
 // The modules of src/ depend on each other one way only. Every quoted #include under src/ is
 // read and held against the order below; a platform implementation (a folder in src/platform/)
-// is a unit of its own that only the entry point in driver/ reaches into. Every #include <...>
-// is held against what the module may use of the system: only platform/ reaches the operating
+// is a unit of its own that only the entry point in driver/ reaches into, and that includes
+// nothing of ours but the shared platform and the viewer's arithmetic. Every #include <...> is
+// held against what the module may use of the system: only platform/ reaches the operating
 // system, SDL, libxmp and the browser.
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each module may include the modules before it and itself, none after it.
-const std::vector<std::string> ModuleOrder = {"platform", "core",  "timing", "store", "display",
-                                              "effects",  "music", "export", "driver"};
+const std::vector<std::string> ModuleOrder = {"view",    "platform", "core",  "timing", "store",
+                                              "display", "effects",  "music", "export", "driver"};
 
 std::optional<size_t> rankOf(const std::string& module) {
     const auto at = std::find(ModuleOrder.begin(), ModuleOrder.end(), module);
@@ -52,8 +53,8 @@ std::string verdict(const fs::path& file, const fs::path& target, const fs::path
     if (!to.implementation.empty() && to.implementation != from.implementation && from.module != "driver")
         return target.string() + " belongs to the platform implementation " + to.implementation +
                "; only its own folder and the entry point in driver/ include it";
-    if (!from.implementation.empty() && to.module != "platform")
-        return "a platform implementation includes only platform/, not " + target.string();
+    if (!from.implementation.empty() && to.module != "platform" && to.module != "view")
+        return "a platform implementation includes only platform/ and view/, not " + target.string();
     if (*toRank > *fromRank)
         return from.module + "/ comes before " + to.module + "/ in the module order, so it may not include " +
                target.string();
@@ -65,100 +66,20 @@ enum class Library { Cpp, Intrinsics, Png, Sdl, Xmp, Emscripten, System };
 
 // The C++ library's headers. <csignal> is not among them here: a signal's disposition is the
 // operating system's, and only the platform changes it.
-const std::set<std::string> CppHeaders = {"algorithm",
-                                          "any",
-                                          "array",
-                                          "atomic",
-                                          "barrier",
-                                          "bit",
-                                          "bitset",
-                                          "cassert",
-                                          "cctype",
-                                          "cerrno",
-                                          "cfenv",
-                                          "cfloat",
-                                          "charconv",
-                                          "chrono",
-                                          "cinttypes",
-                                          "climits",
-                                          "clocale",
-                                          "cmath",
-                                          "compare",
-                                          "complex",
-                                          "concepts",
-                                          "condition_variable",
-                                          "coroutine",
-                                          "cstdarg",
-                                          "cstddef",
-                                          "cstdint",
-                                          "cstdio",
-                                          "cstdlib",
-                                          "cstring",
-                                          "ctime",
-                                          "cuchar",
-                                          "cwchar",
-                                          "cwctype",
-                                          "deque",
-                                          "exception",
-                                          "execution",
-                                          "filesystem",
-                                          "format",
-                                          "forward_list",
-                                          "fstream",
-                                          "functional",
-                                          "future",
-                                          "initializer_list",
-                                          "iomanip",
-                                          "ios",
-                                          "iosfwd",
-                                          "iostream",
-                                          "istream",
-                                          "iterator",
-                                          "latch",
-                                          "limits",
-                                          "list",
-                                          "locale",
-                                          "map",
-                                          "memory",
-                                          "memory_resource",
-                                          "mutex",
-                                          "new",
-                                          "numbers",
-                                          "numeric",
-                                          "optional",
-                                          "ostream",
-                                          "queue",
-                                          "random",
-                                          "ranges",
-                                          "ratio",
-                                          "regex",
-                                          "scoped_allocator",
-                                          "semaphore",
-                                          "set",
-                                          "shared_mutex",
-                                          "source_location",
-                                          "span",
-                                          "sstream",
-                                          "stack",
-                                          "stdexcept",
-                                          "stop_token",
-                                          "streambuf",
-                                          "string",
-                                          "string_view",
-                                          "syncstream",
-                                          "system_error",
-                                          "thread",
-                                          "tuple",
-                                          "type_traits",
-                                          "typeindex",
-                                          "typeinfo",
-                                          "unordered_map",
-                                          "unordered_set",
-                                          "utility",
-                                          "valarray",
-                                          "variant",
-                                          "vector",
-                                          "version"};
+// clang-format off
+const std::set<std::string> CppHeaders = {
+    "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "cassert", "cctype", "cerrno", "cfenv",
+    "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "compare", "complex", "concepts",
+    "condition_variable", "coroutine", "cstdarg", "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctime",
+    "cuchar", "cwchar", "cwctype", "deque", "exception", "execution", "filesystem", "format", "forward_list",
+    "fstream", "functional", "future", "initializer_list", "iomanip", "ios", "iosfwd", "iostream", "istream",
+    "iterator", "latch", "limits", "list", "locale", "map", "memory", "memory_resource", "mutex", "new", "numbers",
+    "numeric", "optional", "ostream", "queue", "random", "ranges", "ratio", "regex", "scoped_allocator",
+    "semaphore", "set", "shared_mutex", "source_location", "span", "sstream", "stack", "stdexcept", "stop_token",
+    "streambuf", "string", "string_view", "syncstream", "system_error", "thread", "tuple", "type_traits",
+    "typeindex", "typeinfo", "unordered_map", "unordered_set", "utility", "valarray", "variant", "vector",
+    "version"};
+// clang-format on
 
 Library libraryOf(const std::string& header) {
     static const std::regex intrinsics(R"re([a-z0-9]*intrin\.h)re");
@@ -247,6 +168,8 @@ TEST(ModuleOrder, TheRulesTellUpwardFromDownward) {
         {"platform/virtual/virtual_platform.cpp", "platform/sdl/sdl_platform.h", false},
         {"platform/sdl/sdl_video.cpp", "platform/dac.h", true},
         {"platform/sdl/sdl_video.cpp", "core/buffers.h", false},
+        {"platform/sdl/sdl_video.cpp", "view/crt_look.h", true},
+        {"view/crt_look.cpp", "platform/dac.h", false},
         {"display/present.cpp", "platform/virtual/virtual_platform.h", false},
         {"driver/main.cpp", "platform/sdl/sdl_platform.h", true},
         {"driver/main.cpp", "driver/no_such_file.h", false},
