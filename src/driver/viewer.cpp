@@ -15,6 +15,7 @@
 #include "export/recorder.h"
 #include "export/shutter.h"
 #include "platform/dac.h"
+#include "platform/heard_volume.h"
 #include "platform/key_map.h"
 #include "platform/platform.h"
 #include "platform/sound_kit.h"
@@ -62,12 +63,12 @@ void runActs() {
 }
 
 void tellState() {
-    const platform::Volume volume = platform::heardVolume();
+    const view::Volume volume = platform::heardVolume();
     platform::tellViewerState({PresentCount, V.map.frames, V.paused, volume.level, volume.muted});
 }
 
 void updateTitle() {
-    const platform::Volume volume = platform::heardVolume();
+    const view::Volume volume = platform::heardVolume();
     platform::setWindowTitle(viewerTitle(V.paused, PresentCount, V.scene, volume.level, volume.muted));
     tellState();
 }
@@ -166,7 +167,7 @@ void shootAsShown() {
     }
 }
 
-void setVolume(platform::Volume volume) {
+void setVolume(view::Volume volume) {
     platform::setHeardVolume(volume);
     updateTitle();
 }
@@ -212,9 +213,9 @@ void act(platform::ViewerKey key, uint32_t value) {
         case ViewerKey::EndShow: platform::requestQuit(); break;
         case ViewerKey::Shot: exports::takeShot(PresentCount, FrameBuffer, platform::dac()); break;
         case ViewerKey::ShotAsShown: shootAsShown(); break;
-        case ViewerKey::Louder: setVolume(platform::louder(platform::heardVolume())); break;
-        case ViewerKey::Quieter: setVolume(platform::quieter(platform::heardVolume())); break;
-        case ViewerKey::Mute: setVolume(platform::toggledMute(platform::heardVolume())); break;
+        case ViewerKey::Louder: setVolume(view::louder(platform::heardVolume())); break;
+        case ViewerKey::Quieter: setVolume(view::quieter(platform::heardVolume())); break;
+        case ViewerKey::Mute: setVolume(view::toggledMute(platform::heardVolume())); break;
         case ViewerKey::CrtLook: platform::switchWindow(platform::WindowSwitch::CrtLook); break;
         case ViewerKey::FullScreen: platform::switchWindow(platform::WindowSwitch::FullScreen); break;
     }
