@@ -1,9 +1,5 @@
 #include "driver/inspect_frame.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -109,12 +105,15 @@ bool writeInspection(const std::string& dir, const FrameStudy& study, std::strin
         std::string temporary;
         if (item.stage(path, temporary, error)) staged.emplace_back(temporary, path);
     }
-    for (const auto& [temporary, path] : staged)
-        if (error.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
-            error = "cannot write " + path + ": " + std::strerror(errno);
+    for (const auto& [temporary, path] : staged) {
+        std::error_code failure;
+        if (error.empty()) std::filesystem::rename(temporary, path, failure);
+        if (failure) error = "cannot write " + path + ": " + failure.message();
+    }
     if (error.empty()) return true;
-    for (const auto& [temporary, path] : staged) ::unlink(temporary.c_str());
-    for (const std::filesystem::path& d : made) ::rmdir(d.c_str());
+    std::error_code ignored;
+    for (const auto& [temporary, path] : staged) std::filesystem::remove(temporary, ignored);
+    for (const std::filesystem::path& d : made) std::filesystem::remove(d, ignored);
     return false;
 }
 
