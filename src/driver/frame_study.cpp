@@ -31,7 +31,6 @@ void copyStagePicture(Stage stage, StagePicture& into) {
 class Collector : public StudyObserver {
 public:
     StudyChoice choice;
-    void (*told)(const FrameStudy&) = nullptr;
     FrameStudy last;
 
     void begin() {
@@ -63,10 +62,15 @@ public:
         } else {
             copyStagePicture(stage, picture);
         }
+        // The decay is the frame's last stage: what follows is the screen's.
+        if (stage == Stage::DecayBlur) finishFrame();
     }
 
     void presented() override {
-        if (keep()) finishFrame();
+        if (keep()) {
+            last.tickCount = static_cast<uint16_t>(TickCount.load());
+            if (choice.told) choice.told(last);
+        }
         beginFrame();
     }
 
@@ -141,7 +145,7 @@ private:
     }
 
     void finishFrame() {
-        current.frame = PresentCount;
+        current.frame = PresentCount + 1;
         current.tickCount = static_cast<uint16_t>(TickCount.load());
         current.scene = sceneName;
         current.drawsBefore = RandomDraws - drawsThisFrame;
@@ -155,7 +159,8 @@ private:
         current.windowOffset = WindowOffset;
         current.stages.resize(stagesUsed);
         std::swap(current, last);
-        if (told) told(last);
+        stagesUsed = 0;
+        if (choice.ready) choice.ready(last);
     }
 };
 
@@ -181,12 +186,10 @@ std::vector<uint8_t> probeStages(const FrameStudy& study, int x, int y) {
     return values;
 }
 
-void startStudy(StudyChoice choice, void (*told)(const FrameStudy& study)) {
+void startStudy(StudyChoice choice) {
     stopStudy();
     static Collector collector;
     collector.choice = choice;
-    collector.told = told;
-    collector.last = FrameStudy{};
     collector.begin();
     Running = &collector;
     setStudyObserver(&collector);

@@ -78,15 +78,19 @@ int fadeSteps(const std::array<uint8_t, 768>& dac);
 // The value pixel (x, y) had after each stage.
 std::vector<uint8_t> probeStages(const FrameStudy& study, int x, int y);
 
-// Which frames to study: every frame shown (0), or one frame only.
+// Which frames to study, every frame shown or one frame only, and who is told of each study, on
+// the show's thread: ready once its last stage is there, before the screen shows the frame
+// (its tick count is then the one the frame was made at), told once the present has counted it,
+// before the viewer's controls run.
 struct StudyChoice {
     uint32_t only = 0;
+    void (*ready)(const FrameStudy& study) = nullptr;
+    void (*told)(const FrameStudy& study) = nullptr;
 };
 
 // Takes the show's observers (the study observer and the DAC's) and keeps the study of every
-// chosen frame as it is presented; told is called with each, on the show's thread, before the
-// viewer's controls run. Stopping puts the observers back to none.
-void startStudy(StudyChoice choice, void (*told)(const FrameStudy& study) = nullptr);
+// chosen frame. Stopping puts the observers back to none.
+void startStudy(StudyChoice choice);
 void stopStudy();
 bool studying();
 // The latest frame studied; frame 0 when none has been.

@@ -60,6 +60,7 @@ struct Watched {
     uint32_t frames = 0;
     uint32_t shownOffGolden = 0, lastStageOffGolden = 0, notBegunWhereLastEnded = 0, dacOffPalette = 0;
     uint32_t drawsOffTheSequence = 0;
+    uint32_t ready = 0, toldUnready = 0;  // the frame last made ready; frames told otherwise
     uint64_t draws = 0;
     uint64_t previousLastStage = 0;
     uint32_t seed = 0;
@@ -88,8 +89,12 @@ void checkDraws(const FrameStudy& s) {
     W.seed = s.seedAfter;
 }
 
+// Ready before the screen shows the frame, told once it is counted: the same study.
+void ready(const FrameStudy& s) { W.ready = s.frame; }
+
 void told(const FrameStudy& s) {
     ++W.frames;
+    if (W.ready != s.frame) ++W.toldUnready;
     const uint64_t last = hashOf(s.stages.back());
     if (s.stages.back().stage != Stage::DecayBlur || last != goldenHashes().at(s.frame)) {
         ++W.lastStageOffGolden;
@@ -122,7 +127,7 @@ protected:
         const uint64_t drawsBefore = RandomDraws;
         setPresentObserver(shown);
         setSceneObserver(sceneBegun);
-        startStudy({}, told);
+        startStudy({.ready = ready, .told = told});
         runOpeningAct();
         runMiddleAct();
         runClosingAct();
@@ -137,6 +142,7 @@ protected:
 
 TEST_F(StudiedShow, ChangesNoFrameAndEndsEveryFrameInTheFrameShown) {
     EXPECT_EQ(W.frames, 2291u);
+    EXPECT_EQ(W.toldUnready, 0u) << "every frame is made ready before it is told";
     EXPECT_EQ(W.shownOffGolden, 0u) << "frames shown while studied differ from the golden show";
     EXPECT_EQ(W.lastStageOffGolden, 0u) << W.firstWrong;
     EXPECT_EQ(W.notBegunWhereLastEnded, 0u) << W.firstWrong;
