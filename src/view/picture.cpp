@@ -46,6 +46,32 @@ CrtSettings crtSettings(Look look) {
     return {};
 }
 
+namespace {
+
+// A whole number of one to four digits, and nothing else.
+std::optional<int> number(std::string_view text) {
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<FrameSize> parseFrameSize(std::string_view text) {
+    for (const int lines : {1080, 1200, 1440, 2160})
+        if (text == std::to_string(lines)) return FrameSize{lines * 4 / 3, lines};
+    const size_t by = text.find('x');
+    if (by == std::string_view::npos) return std::nullopt;
+    const auto width = number(text.substr(0, by)), height = number(text.substr(by + 1));
+    if (!width || !height || *width % 2 || *height % 2) return std::nullopt;
+    if (*width < 320 || *width > 7680 || *height < 200 || *height > 4320) return std::nullopt;
+    return FrameSize{*width, *height};
+}
+
 Look lookAt(Look look, int pictureHeight) { return crtFits(pictureHeight) ? look : Look::Sharp; }
 
 void PicturePipeline::draw(const uint32_t* picture, Look look, uint32_t* out, int width, int height, int pitchPixels) {

@@ -35,6 +35,16 @@ CrtSettings crtSettings(Look look);
 // The look a picture height gets: below three screen lines per picture line, sharp pixels.
 Look lookAt(Look look, int pictureHeight);
 
+// A frame's size for the video and the screenshots.
+struct FrameSize {
+    int width = 0, height = 0;
+    friend bool operator==(const FrameSize&, const FrameSize&) = default;
+};
+// "1080", "1200", "1440" or "2160" (4:3 at that many lines), or "WIDTHxHEIGHT", both even,
+// from 320x200 to 7680x4320; nothing otherwise.
+std::optional<FrameSize> parseFrameSize(std::string_view text);
+inline constexpr std::string_view FrameSizeForms = "1080, 1200, 1440, 2160 or WIDTHxHEIGHT (even, 320x200 to 7680x4320)";
+
 class PicturePipeline {
 public:
     // picture: 320x200 pixels 0x00RRGGBB. out: width x height pixels 0x00RRGGBB, rows
