@@ -226,7 +226,8 @@ std::string trimmed(std::string_view s) {
 std::string optionLabel(const Option& option) {
     std::string label = option.shortName ? std::string("-") + option.shortName + ", " : "    ";
     label += "--" + option.name;
-    if (!option.valueName.empty()) label += option.valueOptional ? " [" + option.valueName + "]" : " " + option.valueName;
+    if (!option.valueName.empty())
+        label += option.valueOptional ? " [" + option.valueName + "]" : " " + option.valueName;
     return label;
 }
 

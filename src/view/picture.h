@@ -43,7 +43,8 @@ struct FrameSize {
 // "1080", "1200", "1440" or "2160" (4:3 at that many lines), or "WIDTHxHEIGHT", both even,
 // from 320x200 to 7680x4320; nothing otherwise.
 std::optional<FrameSize> parseFrameSize(std::string_view text);
-inline constexpr std::string_view FrameSizeForms = "1080, 1200, 1440, 2160 or WIDTHxHEIGHT (even, 320x200 to 7680x4320)";
+inline constexpr std::string_view FrameSizeForms =
+    "1080, 1200, 1440, 2160 or WIDTHxHEIGHT (even, 320x200 to 7680x4320)";
 
 class PicturePipeline {
 public:

@@ -153,13 +153,27 @@ TEST(FrameSizes, AreLinesAt4To3OrEvenWidthsAndHeightsWithinLimits) {
         std::optional<FrameSize> size;
     };
     const Case cases[] = {
-        {"1080", FrameSize{1440, 1080}},     {"1200", FrameSize{1600, 1200}},      {"1440", FrameSize{1920, 1440}},
-        {"2160", FrameSize{2880, 2160}},     {"1920x1080", FrameSize{1920, 1080}}, {"320x200", FrameSize{320, 200}},
-        {"7680x4320", FrameSize{7680, 4320}}, {"0640x0480", FrameSize{640, 480}},  {"720", std::nullopt},
-        {"318x200", std::nullopt},           {"320x198", std::nullopt},            {"7682x4320", std::nullopt},
-        {"1921x1080", std::nullopt},         {"1920x1081", std::nullopt},          {"1920X1080", std::nullopt},
-        {"x1080", std::nullopt},             {"1920x", std::nullopt},              {"", std::nullopt},
-        {"19200x1080", std::nullopt},        {"+640x480", std::nullopt},           {"640x480x2", std::nullopt},
+        {"1080", FrameSize{1440, 1080}},
+        {"1200", FrameSize{1600, 1200}},
+        {"1440", FrameSize{1920, 1440}},
+        {"2160", FrameSize{2880, 2160}},
+        {"1920x1080", FrameSize{1920, 1080}},
+        {"320x200", FrameSize{320, 200}},
+        {"7680x4320", FrameSize{7680, 4320}},
+        {"0640x0480", FrameSize{640, 480}},
+        {"720", std::nullopt},
+        {"318x200", std::nullopt},
+        {"320x198", std::nullopt},
+        {"7682x4320", std::nullopt},
+        {"1921x1080", std::nullopt},
+        {"1920x1081", std::nullopt},
+        {"1920X1080", std::nullopt},
+        {"x1080", std::nullopt},
+        {"1920x", std::nullopt},
+        {"", std::nullopt},
+        {"19200x1080", std::nullopt},
+        {"+640x480", std::nullopt},
+        {"640x480x2", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(parseFrameSize(c.text), c.size) << '"' << c.text << '"';
 }

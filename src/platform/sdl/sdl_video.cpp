@@ -40,7 +40,7 @@ SDL_Texture* Texture = nullptr;  // the picture at its rectangle's size, drawn b
 int TextureWidth = 0, TextureHeight = 0;
 view::PicturePipeline Pipeline;
 bool Fullscreen = false;
-Look Chosen = Look::Sharp;       // the look the window shows when it has room for it
+Look Chosen = Look::Sharp;        // the look the window shows when it has room for it
 Look CrtChoice = DefaultCrtLook;  // the CRT look that C switches to
 bool CrtRefusalSaid = false;
 bool CrtRefused = false;  // the window is too small for the chosen look
@@ -139,9 +139,9 @@ Rect currentRect() {
 
 void showTitle() {
     if (!Window) return;
-    const std::string note = CrtRefused ? " - sharp pixels: the CRT look needs " +
-                                              std::to_string(CrtMinLinesPerPictureLine * 200) + " lines"
-                                        : "";
+    const std::string note =
+        CrtRefused ? " - sharp pixels: the CRT look needs " + std::to_string(CrtMinLinesPerPictureLine * 200) + " lines"
+                   : "";
     SDL_SetWindowTitle(Window, (Title + note).c_str());
 }
 
