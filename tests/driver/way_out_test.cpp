@@ -49,6 +49,7 @@ if [ "$input" = pipe:0 ]; then
 else
   case "$MUX" in
     fail) head -c 10 "$input" > "$out"; echo "cannot mux here" >&2; exit 3 ;;
+    nothing) echo "no output stream selected" >&2; exit 0 ;;
     *) exec cat "$input" > "$out" ;;
   esac
 fi
@@ -262,6 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
                .env = {{"MUX", "fail"}},
                .exitCode = 1,
                .errLine = "zarno2: ffmpeg could not write @old.mp4 (exit status 3): cannot mux here",
+               .farewell = true,
+               .kept = AllOld},
+        WayOut{.name = "MuxThatWritesNothingOverAnOldVideo",
+               .prepare = nothing,
+               .args = recording({"--record", "@old.mp4"}),
+               .env = {{"MUX", "nothing"}},
+               .exitCode = 1,
+               .errLine = "zarno2: ffmpeg wrote nothing to @old.mp4: no output stream selected",
                .farewell = true,
                .kept = AllOld},
         WayOut{.name = "ContactSheetOnAFullDisk",
