@@ -44,11 +44,11 @@ void freeSlot(int& slot) {
 int createTemporary(const std::string& directory, std::string& made) {
     static std::atomic<unsigned> Counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name =
+        std::string name =
             directory + "/.zarno2-" + std::to_string(::getpid()) + "-" + std::to_string(Counter.fetch_add(1)) + ".tmp";
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            made = name;
+            made.swap(name);
             return fd;
         }
         if (errno != EEXIST) return -1;
@@ -178,23 +178,26 @@ bool WholeFile::open(const std::string& target, std::string& error) {
         error = "cannot write " + target + ": " + reason;
         return false;
     }
-    const int fd = createTemporary(directoryOf(end), made);
+    // Nothing that may run out of memory comes between the temporary's making and its handing
+    // to discard().
+    target_ = target;
+    end_.swap(end);
+    const int fd = createTemporary(directoryOf(end_), made);
     if (fd < 0) {
         error = "cannot write " + target + ": " + std::strerror(errno);
         return false;
     }
     slot_ = takeSlot(made);
-    temporary_ = made;
-    target_ = target;
-    end_ = end;
+    temporary_.swap(made);
     // The file it replaces keeps its permissions.
     struct stat old {};
-    if (::stat(end.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    if (::stat(end_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     stream_ = ::fdopen(fd, "wb");
     if (!stream_) {
-        error = "cannot write " + target + ": " + std::strerror(errno);
+        const int failure = errno;
         ::close(fd);
         discard();
+        error = "cannot write " + target + ": " + std::strerror(failure);
         return false;
     }
     return true;
@@ -227,7 +230,7 @@ bool WholeFile::finish(std::string& error) {
 bool WholeFile::closeAsTemporary(std::string& temporary, std::string& error) {
     if (!finish(error)) return false;
     freeSlot(slot_);
-    temporary = temporary_;
+    temporary.swap(temporary_);
     temporary_.clear();
     return true;
 }

@@ -61,6 +61,7 @@ void limit(int resource, long long bytes) {
     limit(RLIMIT_CORE, 0);  // a run ended by SIGQUIT leaves no core file anywhere
     limit(RLIMIT_FSIZE, l.fileSizeLimit);
     limit(RLIMIT_DATA, l.dataLimit);
+    limit(RLIMIT_AS, l.addressLimit);
     if (!l.workDir.empty() && chdir(l.workDir.c_str()) != 0) _exit(126);
     execve(argv[0], argv, envp);
     _exit(127);
