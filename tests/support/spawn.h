@@ -10,10 +10,15 @@
 
 namespace zarno::test {
 
+// Where the program's standard output goes: a pipe the test reads, a pipe whose reader has
+// gone (a write fails, or raises SIGPIPE), or a device that is always full.
+enum class StandardOutput { Read, ReaderGone, Full };
+
 struct Launch {
     std::vector<std::string> args{};  // args[0] is the program's path
     std::string input{};              // fed to standard input, which is then closed
     bool keepInputOpen = false;       // standard input stays open and silent, as a user who never answers
+    StandardOutput output = StandardOutput::Read;
     std::string workDir{};
     std::vector<std::pair<std::string, std::string>> setEnv{};
     std::vector<std::string> unsetEnv{};

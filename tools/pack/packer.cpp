@@ -13,6 +13,7 @@
 #include "platform/dac.h"
 #include "platform/extended.h"
 #include "platform/file.h"
+#include "platform/platform.h"
 #include "platform/whole_file.h"
 #include "store/pack.h"
 #include "store/token_loop.h"
@@ -308,11 +309,11 @@ int runPackTool(const std::vector<std::string>& args) {
     const char* usage = "usage: zarno2-pack build OUT [--from DIR] | info FILE | extract FILE DIR";
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << usage << "\nSee zarno2-pack(6).\n";
-        return 0;
+        return platform::finishPrinting("zarno2-pack", 0);
     }
     if (args.size() == 1 && (args[0] == "--version" || args[0] == "-V")) {
         std::cout << "zarno2-pack " ZARNO_VERSION "\n";
-        return 0;
+        return platform::finishPrinting("zarno2-pack", 0);
     }
     try {
         if (args.size() >= 2 && args[0] == "build" && (args.size() == 2 || (args.size() == 4 && args[2] == "--from"))) {
@@ -331,7 +332,7 @@ int runPackTool(const std::vector<std::string>& args) {
                 std::cerr << "zarno2-pack: " << args[1] << ": " << report.reason << '\n';
                 return 1;
             }
-            return 0;
+            return platform::finishPrinting("zarno2-pack", 0);
         }
         if (args.size() == 3 && args[0] == "extract") {
             extractPack(readPackTail(args[1]), args[2]);
