@@ -54,7 +54,7 @@ bool readSettingsFile(ProgramOptions& options, std::string& from) {
 }
 
 zarno::platform::WindowSettings windowSettings(const ProgramOptions& o) {
-    using namespace zarno::platform;
+    using namespace zarno::view;
     return {o.fullscreen, o.pacing == "exact" ? Pacing::Exact : Pacing::Host,
             o.scale == "integer" ? Scale::Integer : Scale::Fit, o.aspect == "square" ? Aspect::Square : Aspect::Crt,
             o.crt};

@@ -6,7 +6,7 @@
 #include "driver/show_places.h"
 #include "driver/viewer.h"
 #include "export/recorder.h"
-#include "platform/volume.h"
+#include "view/volume.h"
 
 namespace zarno {
 
@@ -121,7 +121,7 @@ Option volume() {
             "the music's loudness as heard (+, -, M)",
             Scope::Setting,
             [](ProgramOptions& o, const std::string& value, std::string& why) {
-                if (platform::parseVolume(value, o.volume)) return true;
+                if (view::parseVolume(value, o.volume)) return true;
                 why = "takes a whole number from 0 to 100, not " + value;
                 return false;
             },

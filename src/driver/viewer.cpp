@@ -17,6 +17,7 @@
 #include "export/recorder.h"
 #include "export/shutter.h"
 #include "platform/dac.h"
+#include "platform/heard_volume.h"
 #include "platform/platform.h"
 #include "platform/sound_kit.h"
 #include "platform/tick_audio.h"
@@ -59,7 +60,7 @@ void runActs() {
 }
 
 void updateTitle() {
-    const platform::Volume volume = platform::heardVolume();
+    const view::Volume volume = platform::heardVolume();
     platform::setWindowTitle(viewerTitle(V.paused, PresentCount, V.scene, volume.level, volume.muted));
 }
 
@@ -143,7 +144,7 @@ void shootAsShown() {
     }
 }
 
-void setVolume(platform::Volume volume) {
+void setVolume(view::Volume volume) {
     platform::setHeardVolume(volume);
     updateTitle();
 }
@@ -163,9 +164,9 @@ void act(platform::ViewerKey key) {
         case ViewerKey::ShowStart: throw Seek{Seek::ToFrame, 1};
         case ViewerKey::Shot: exports::takeShot(PresentCount, FrameBuffer, platform::dac()); break;
         case ViewerKey::ShotAsShown: shootAsShown(); break;
-        case ViewerKey::Louder: setVolume(platform::louder(platform::heardVolume())); break;
-        case ViewerKey::Quieter: setVolume(platform::quieter(platform::heardVolume())); break;
-        case ViewerKey::Mute: setVolume(platform::toggledMute(platform::heardVolume())); break;
+        case ViewerKey::Louder: setVolume(view::louder(platform::heardVolume())); break;
+        case ViewerKey::Quieter: setVolume(view::quieter(platform::heardVolume())); break;
+        case ViewerKey::Mute: setVolume(view::toggledMute(platform::heardVolume())); break;
         case ViewerKey::CrtLook: platform::switchWindow(platform::WindowSwitch::CrtLook); break;
         case ViewerKey::FullScreen: platform::switchWindow(platform::WindowSwitch::FullScreen); break;
     }

@@ -1,6 +1,7 @@
 // The modules of src/ depend on each other one way only. Every quoted #include under src/ is
 // read and held against the order below; a platform implementation (a folder in src/platform/)
-// is a unit of its own that only the entry point in driver/ reaches into.
+// is a unit of its own that only the entry point in driver/ reaches into, and that includes
+// nothing of ours but the shared platform and the viewer's arithmetic.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each module may include the modules before it and itself, none after it.
-const std::vector<std::string> ModuleOrder = {"platform", "core",  "timing", "store", "display",
-                                              "effects",  "music", "export", "driver"};
+const std::vector<std::string> ModuleOrder = {"view",    "platform", "core",  "timing", "store",
+                                              "display", "effects",  "music", "export", "driver"};
 
 std::optional<size_t> rankOf(const std::string& module) {
     const auto at = std::find(ModuleOrder.begin(), ModuleOrder.end(), module);
@@ -49,8 +50,8 @@ std::string verdict(const fs::path& file, const fs::path& target, const fs::path
     if (!to.implementation.empty() && to.implementation != from.implementation && from.module != "driver")
         return target.string() + " belongs to the platform implementation " + to.implementation +
                "; only its own folder and the entry point in driver/ include it";
-    if (!from.implementation.empty() && to.module != "platform")
-        return "a platform implementation includes only platform/, not " + target.string();
+    if (!from.implementation.empty() && to.module != "platform" && to.module != "view")
+        return "a platform implementation includes only platform/ and view/, not " + target.string();
     if (*toRank > *fromRank)
         return from.module + "/ comes before " + to.module + "/ in the module order, so it may not include " +
                target.string();
@@ -107,6 +108,8 @@ TEST(ModuleOrder, TheRulesTellUpwardFromDownward) {
         {"platform/virtual/virtual_platform.cpp", "platform/sdl/sdl_platform.h", false},
         {"platform/sdl/sdl_video.cpp", "platform/dac.h", true},
         {"platform/sdl/sdl_video.cpp", "core/buffers.h", false},
+        {"platform/sdl/sdl_video.cpp", "view/crt_look.h", true},
+        {"view/crt_look.cpp", "platform/dac.h", false},
         {"display/present.cpp", "platform/virtual/virtual_platform.h", false},
         {"driver/main.cpp", "platform/sdl/sdl_platform.h", true},
         {"driver/main.cpp", "driver/no_such_file.h", false},

@@ -10,19 +10,20 @@
 #include <thread>
 #include <vector>
 
-#include "platform/crt_look.h"
 #include "platform/dac.h"
-#include "platform/pacing.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/timer.h"
 #include "platform/viewer_keys.h"
-#include "platform/viewport.h"
+#include "view/crt_look.h"
+#include "view/pacing.h"
+#include "view/viewport.h"
 
 namespace zarno::platform {
 
 namespace {
 
+using namespace view;
 using Steady = std::chrono::steady_clock;
 
 constexpr int64_t Millisecond = 1000000;

@@ -1,4 +1,4 @@
-# The page: the engine over the shared platform, the virtual implementation and the page's own
+# The page: the engine over the viewer's arithmetic, the shared platform, the virtual implementation and the page's own
 # (src/platform/web), compiled with Emscripten into zarno2.js and zarno2.wasm (index.html loads
 # them) and into the one self-contained zarno2.html. The pack, the module and the character set
 # are made by the tools of a native build of this tree; the libraries are Debian's sources
@@ -25,10 +25,14 @@ set(CMAKE_EXECUTABLE_SUFFIX ".js")
 # The quit of the viewer unwinds the show as an exception, through the waits that Asyncify suspends.
 add_compile_options(-std=c++20 -fexceptions)
 
+file(GLOB VIEW_SOURCES CONFIGURE_DEPENDS src/view/*.cpp)
+add_library(zarno2_view STATIC ${VIEW_SOURCES})
+target_include_directories(zarno2_view PUBLIC src)
+
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 add_library(zarno2_platform STATIC ${PLATFORM_SOURCES} ${ZARNO_WEB_FONT})
 target_include_directories(zarno2_platform PUBLIC src ${ZARNO_WEB_LIBRARIES}/include)
-target_link_libraries(zarno2_platform PUBLIC ${ZARNO_WEB_LIBRARIES}/lib/libxmp.a)
+target_link_libraries(zarno2_platform PUBLIC zarno2_view ${ZARNO_WEB_LIBRARIES}/lib/libxmp.a)
 # xmp.h includes emscripten.h inside its extern "C" block, which the C++ parts of it do not survive.
 set_source_files_properties(src/platform/sound_kit.cpp PROPERTIES COMPILE_OPTIONS "-include;emscripten.h")
 
