@@ -8,6 +8,7 @@
 #include "driver/options.h"
 #include "platform/file.h"
 #include "platform/platform.h"
+#include "platform/posix/posix_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/settings_file.h"
 #include "platform/tick_audio.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     }
 
     // The one place that picks the platform's implementations.
+    zarno::platform::useProcesses(zarno::platform::PosixProcesses);
     if (options.headless) {
         zarno::platform::useVirtualPlatform();
     } else {

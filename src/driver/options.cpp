@@ -137,7 +137,7 @@ std::vector<Option> buildTable() {
         toggle("version", 'V', &P::version, "print the version and exit", Scope::CommandLine),
         choice("sound", {"ask", "none", "gus"}, &S::sound, "answer the sound questions: with music or silent",
                Scope::Setting),
-        toggle("fullscreen", 0, &S::fullscreen, "start in full screen (Alt+Enter toggles it)", Scope::Setting),
+        toggle("fullscreen", 0, &S::fullscreen, "start in full screen (F toggles it)", Scope::Setting),
         text("pack", "FILE", &S::pack, "play the show with another pack, checked first", Scope::Setting),
         toggle("headless", 0, &S::headless, "no window: the show on the virtual clock", Scope::CommandLine),
         text("frame-log", "FILE", &S::frameLog, "a line per frame: number, ticks, hash, scene", Scope::CommandLine),
