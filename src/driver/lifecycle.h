@@ -33,7 +33,8 @@ int runProgram(const ShowOptions& options);
 // and before the fade, in the order that decides the shared generator's sequence.
 void buildPrecomputedMaps();
 
-// Every piece of engine state back to the program's first values (for tests).
+// The tick clock removed, the show's state back to its first values (resetShow) and the extended
+// block given back (for tests).
 void resetEngine();
 
 }  // namespace zarno
