@@ -4,9 +4,6 @@
 
 namespace zarno {
 
-uint32_t RandSeed = 0;
-uint64_t RandomDraws = 0;
-
 uint16_t random(uint16_t n) {
     RandSeed = RandSeed * 134775813u + 1u;
     ++RandomDraws;
@@ -15,11 +12,6 @@ uint16_t random(uint16_t n) {
     if (Study) [[unlikely]]
         Study->draw(n, value);
     return value;
-}
-
-void resetRandom() {
-    RandSeed = 0;
-    RandomDraws = 0;
 }
 
 }  // namespace zarno

@@ -18,6 +18,7 @@
 #include "driver/frame_study.h"
 #include "driver/inspect_frame.h"
 #include "driver/scene_loop.h"
+#include "driver/show_state.h"
 #include "driver/viewer.h"
 #include "effects/discs.h"
 #include "effects/landscape.h"
@@ -97,17 +98,8 @@ void releaseResources() {
 
 void resetEngine() {
     resetTickClock();
-    resetBuffers();
-    resetRandom();
-    resetDiscs();
-    resetLandscape();
-    resetPack();
+    resetShow();
     platform::resetExtended();
-    PresentCount = 0;
-    StarburstBrightness = 0;
-    ZoomFactor = 0;
-    DeltaFrameCount = 0;
-    FrameIndex = 0;
 }
 
 void buildPrecomputedMaps() {
@@ -161,7 +153,9 @@ void startMemoryAndPack(const ShowOptions& options) {
 bool runShow(const ShowOptions& options, std::string& error) {
     try {
         const std::string end = options.inspectFrame != 0 ? std::to_string(options.inspectFrame) : options.end;
-        ViewerSettings viewer{options.start, end, {options.volume, false}, exportFrame, exports::markScene};
+        ViewerSettings viewer{options.start,           end,
+                              {options.volume, false}, exportFrame,
+                              exports::markScene,      view::parseFrameSize(options.size).value_or(view::FrameSize{})};
         return runViewedShow(viewer, error);
     } catch (const ShowStopped&) {
         // The viewer ended the show early; shutdown follows as after the last scene.
@@ -209,8 +203,6 @@ int runProgram(const ShowOptions& options) {
                      reason.c_str());
         return 2;
     }
-    setPresentObserver(exportFrame);
-    setSceneObserver(exports::markScene);
     platform::setHeardVolume({options.volume, false});
     setSoundFailureExit(endAfterSoundFailure);
 

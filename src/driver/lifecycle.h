@@ -19,7 +19,8 @@ struct ShowOptions {
     // The viewer's: how the window paces and shows the picture, the span to play, where
     // screenshots go and how loud the music is heard.
     std::string pacing = "host", scale = "fit", aspect = "4:3";
-    bool crt = false;
+    std::string crt = "sharp";  // the look's name
+    std::string size;           // the video's and the sized shots' frame, "" for the standard
     std::string start, end;
     std::string shots;
     int volume = 100;
@@ -35,7 +36,8 @@ int runProgram(const ShowOptions& options);
 // and before the fade, in the order that decides the shared generator's sequence.
 void buildPrecomputedMaps();
 
-// Every piece of engine state back to the program's first values (for tests).
+// The tick clock removed, the show's state back to its first values (resetShow) and the extended
+// block given back (for tests).
 void resetEngine();
 
 }  // namespace zarno
