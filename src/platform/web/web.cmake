@@ -98,3 +98,5 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zarno2.html
   DEPENDS ${WEB_PAGE_PARTS} zarno2-single zarno2-scalar-single COMMENT "Writing the self-contained zarno2.html")
 add_custom_target(zarno2_pages ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/zarno2.html zarno2
   zarno2-scalar)
+
+include(tests/web/blur_tests.cmake)
