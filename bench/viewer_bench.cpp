@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/crt_look.h"
+#include "view/crt_look.h"
 
 namespace zarno {
 namespace {
@@ -21,7 +21,7 @@ std::vector<uint32_t> testPicture() {
 void BM_CrtLook(benchmark::State& state) {
     const std::vector<uint32_t> picture = testPicture();
     std::vector<uint32_t> out(size_t(Width) * Height);
-    platform::CrtLook look;
+    view::CrtLook look;
     for (auto _ : state) {
         look.draw(picture.data(), out.data(), Width, Height, Width);
         benchmark::DoNotOptimize(out.data());

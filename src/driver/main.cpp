@@ -8,6 +8,7 @@
 #include "driver/options.h"
 #include "platform/file.h"
 #include "platform/platform.h"
+#include "platform/posix/posix_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/settings_file.h"
 #include "platform/tick_audio.h"
@@ -54,7 +55,7 @@ bool readSettingsFile(ProgramOptions& options, std::string& from) {
 }
 
 zarno::platform::WindowSettings windowSettings(const ProgramOptions& o) {
-    using namespace zarno::platform;
+    using namespace zarno::view;
     return {o.fullscreen, o.pacing == "exact" ? Pacing::Exact : Pacing::Host,
             o.scale == "integer" ? Scale::Integer : Scale::Fit, o.aspect == "square" ? Aspect::Square : Aspect::Crt,
             o.crt};
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     }
 
     // The one place that picks the platform's implementations.
+    zarno::platform::useProcesses(zarno::platform::PosixProcesses);
     if (options.headless) {
         zarno::platform::useVirtualPlatform();
     } else {

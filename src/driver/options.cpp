@@ -6,7 +6,7 @@
 #include "driver/show_places.h"
 #include "driver/viewer.h"
 #include "export/recorder.h"
-#include "platform/volume.h"
+#include "view/volume.h"
 
 namespace zarno {
 
@@ -122,7 +122,7 @@ Option volume() {
             "the music's loudness as heard (+, -, M)",
             Scope::Setting,
             [](ProgramOptions& o, const std::string& value, std::string& why) {
-                if (platform::parseVolume(value, o.volume)) return true;
+                if (view::parseVolume(value, o.volume)) return true;
                 why = "takes a whole number from 0 to 100, not " + value;
                 return false;
             },
@@ -138,7 +138,7 @@ std::vector<Option> buildTable() {
         toggle("version", 'V', &P::version, "print the version and exit", Scope::CommandLine),
         choice("sound", {"ask", "none", "gus"}, &S::sound, "answer the sound questions: with music or silent",
                Scope::Setting),
-        toggle("fullscreen", 0, &S::fullscreen, "start in full screen (Alt+Enter toggles it)", Scope::Setting),
+        toggle("fullscreen", 0, &S::fullscreen, "start in full screen (F toggles it)", Scope::Setting),
         text("pack", "FILE", &S::pack, "play the show with another pack, checked first", Scope::Setting),
         toggle("headless", 0, &S::headless, "no window: the show on the virtual clock", Scope::CommandLine),
         text("frame-log", "FILE", &S::frameLog, "a line per frame: number, ticks, hash, scene", Scope::CommandLine),

@@ -5,9 +5,7 @@
 #include "driver/viewer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "core/buffers.h"
 #include "display/present.h"
@@ -17,6 +15,8 @@
 #include "export/recorder.h"
 #include "export/shutter.h"
 #include "platform/dac.h"
+#include "platform/heard_volume.h"
+#include "platform/key_map.h"
 #include "platform/platform.h"
 #include "platform/sound_kit.h"
 #include "platform/tick_audio.h"
@@ -28,12 +28,16 @@ namespace zarno {
 
 namespace {
 
-// Thrown out of a present to replay the show up to a frame, or up to a scene start that the
-// map must give first.
+// Thrown out of a present to replay the show up to a frame, or up to a place that the map must
+// give first: a scene start, a frame past the one on screen, the show's end or a tenth of it.
 struct Seek {
-    enum Kind { ToFrame, NextScene, PreviousScene } kind;
-    uint32_t frame;  // ToFrame: the frame wanted; otherwise the frame on screen at the key
+    enum Kind { ToFrame, NextScene, PreviousScene, Skip, ToEnd, ToTenth } kind;
+    uint32_t frame;      // ToFrame: the frame wanted; otherwise the frame on screen at the key
+    int64_t amount = 0;  // Skip: microseconds of show time on (or back); ToTenth: the tenths
 };
+
+constexpr int64_t SkipMicros = 5000000;
+constexpr int64_t LongSkipMicros = 10000000;
 
 struct State {
     ViewerSettings settings;
@@ -58,9 +62,15 @@ void runActs() {
     runClosingAct();
 }
 
+void tellState() {
+    const view::Volume volume = platform::heardVolume();
+    platform::tellViewerState({PresentCount, V.map.frames, V.paused, volume.level, volume.muted});
+}
+
 void updateTitle() {
-    const platform::Volume volume = platform::heardVolume();
+    const view::Volume volume = platform::heardVolume();
     platform::setWindowTitle(viewerTitle(V.paused, PresentCount, V.scene, volume.level, volume.muted));
+    tellState();
 }
 
 // The clock, the music and the tick audio stop together and go on together; after a move the
@@ -110,14 +120,28 @@ void mapShow() {
     V.mapped = true;
 }
 
+// Only a move back to a frame before the one on screen surely stays inside the show.
+bool needsMap(const Seek& seek) {
+    if (seek.kind == Seek::ToFrame) return seek.frame > PresentCount;
+    return !(seek.kind == Seek::Skip && seek.amount < 0);
+}
+
 uint32_t resolve(const Seek& seek) {
-    if (seek.kind != Seek::ToFrame && !V.mapped) mapShow();
+    if (needsMap(seek) && !V.mapped) mapShow();
+    const uint32_t last = std::max<uint32_t>(V.map.frames, 1);
     switch (seek.kind) {
         case Seek::NextScene: return nextSceneStart(V.map, seek.frame);
         case Seek::PreviousScene: return previousSceneStart(V.map, seek.frame);
+        case Seek::Skip: {
+            const uint32_t frame = frameAtTime(frameTime(seek.frame) + seek.amount);
+            return seek.amount < 0 ? frame : std::min(frame, last);
+        }
+        case Seek::ToEnd: return last;
+        case Seek::ToTenth: return frameAtTime(frameTime(last) * seek.amount / 10);
         case Seek::ToFrame: break;
     }
-    return std::max<uint32_t>(seek.frame, 1);
+    const uint32_t frame = std::max<uint32_t>(seek.frame, 1);
+    return V.mapped ? std::min(frame, last) : frame;
 }
 
 void pause() {
@@ -143,29 +167,55 @@ void shootAsShown() {
     }
 }
 
-void setVolume(platform::Volume volume) {
+void setVolume(view::Volume volume) {
     platform::setHeardVolume(volume);
     updateTitle();
 }
 
-void act(platform::ViewerKey key) {
+void stepOn() {
+    if (!V.paused) pause();
+    V.stepping = true;
+}
+
+void stepBack() {
+    if (!V.paused) pause();
+    if (PresentCount > 1) throw Seek{Seek::ToFrame, PresentCount - 1};
+}
+
+void act(platform::ViewerKey key, uint32_t value) {
     using platform::ViewerKey;
     switch (key) {
         case ViewerKey::Pause: V.paused ? resume() : pause(); break;
-        case ViewerKey::NextFrame:
-            if (V.paused) V.stepping = true;
+        case ViewerKey::NextFrame: stepOn(); break;
+        case ViewerKey::PreviousFrame: stepBack(); break;
+        case ViewerKey::Forward:
+            if (V.paused)
+                stepOn();
+            else
+                throw Seek{Seek::Skip, PresentCount, SkipMicros};
             break;
-        case ViewerKey::PreviousFrame:
-            if (V.paused && PresentCount > 1) throw Seek{Seek::ToFrame, PresentCount - 1};
+        case ViewerKey::Back:
+            if (V.paused)
+                stepBack();
+            else
+                throw Seek{Seek::Skip, PresentCount, -SkipMicros};
             break;
+        case ViewerKey::ForwardLong: throw Seek{Seek::Skip, PresentCount, LongSkipMicros};
+        case ViewerKey::BackLong: throw Seek{Seek::Skip, PresentCount, -LongSkipMicros};
         case ViewerKey::NextScene: throw Seek{Seek::NextScene, PresentCount};
         case ViewerKey::PreviousScene: throw Seek{Seek::PreviousScene, PresentCount};
         case ViewerKey::ShowStart: throw Seek{Seek::ToFrame, 1};
+        case ViewerKey::ShowEnd:
+            if (!V.paused) pause();
+            throw Seek{Seek::ToEnd, PresentCount};
+        case ViewerKey::ToTenth: throw Seek{Seek::ToTenth, PresentCount, std::min<int64_t>(value, 9)};
+        case ViewerKey::ToFrame: throw Seek{Seek::ToFrame, value};
+        case ViewerKey::EndShow: platform::requestQuit(); break;
         case ViewerKey::Shot: exports::takeShot(PresentCount, FrameBuffer, platform::dac()); break;
         case ViewerKey::ShotAsShown: shootAsShown(); break;
-        case ViewerKey::Louder: setVolume(platform::louder(platform::heardVolume())); break;
-        case ViewerKey::Quieter: setVolume(platform::quieter(platform::heardVolume())); break;
-        case ViewerKey::Mute: setVolume(platform::toggledMute(platform::heardVolume())); break;
+        case ViewerKey::Louder: setVolume(view::louder(platform::heardVolume())); break;
+        case ViewerKey::Quieter: setVolume(view::quieter(platform::heardVolume())); break;
+        case ViewerKey::Mute: setVolume(view::toggledMute(platform::heardVolume())); break;
         case ViewerKey::CrtLook: platform::switchWindow(platform::WindowSwitch::CrtLook); break;
         case ViewerKey::FullScreen: platform::switchWindow(platform::WindowSwitch::FullScreen); break;
     }
@@ -176,7 +226,7 @@ void takeKeys() {
     for (;;) {
         const platform::KeyPoll poll = platform::pollViewerKey(PresentCount);
         if (poll.key)
-            act(*poll.key);
+            act(*poll.key, poll.value);
         else if (!poll.polled)
             return;
     }
@@ -184,7 +234,7 @@ void takeKeys() {
 
 // While paused the window stays responsive; when no key can come any more, the show goes on.
 void waitWhilePaused() {
-    constexpr auto PollInterval = std::chrono::milliseconds(10);
+    constexpr int PollInterval = 10;
     while (V.paused && !V.stepping) {
         if (platform::quitRequested()) throw ShowStopped{};
         platform::KeyPoll poll = platform::pollViewerKey(PresentCount);
@@ -193,7 +243,7 @@ void waitWhilePaused() {
             poll = platform::pollViewerKey(PresentCount);
         }
         if (poll.key) {
-            act(*poll.key);
+            act(*poll.key, poll.value);
             continue;
         }
         if (poll.polled) continue;
@@ -201,7 +251,7 @@ void waitWhilePaused() {
             resume();
             return;
         }
-        std::this_thread::sleep_for(PollInterval);
+        platform::restBetweenPolls(PollInterval);
     }
 }
 
@@ -217,6 +267,7 @@ void control() {
         V.stepping = false;
         V.moved = true;
     }
+    tellState();
     takeKeys();
     if (V.paused) {
         updateTitle();
@@ -312,20 +363,11 @@ bool runViewedShow(const ViewerSettings& settings, std::string& error) {
 }
 
 std::string viewerHelp() {
-    std::string text =
-        "In the window:\n"
-        "  Esc                 end the show          Alt+Enter    full screen on and off\n"
-        "  Space               pause and go on       C            the CRT look on and off\n"
-        "  Right, Left         next, previous frame (while paused)\n"
-        "  Page Down, Page Up  start of the next, this or the previous scene\n"
-        "  Home                start of the show\n"
-        "  F12                 save the frame:       zarno2-FRAME.png, the exact picture\n"
-        "  Shift+F12           save it as shown:     zarno2-FRAME-shown.png\n"
-        "  +, -, M             music louder, softer, muted\n"
-        "\n"
-        "Places for --start and --end: a frame number (from 1), a show time M:SS or\n"
-        "M:SS.s, or a scene (--end SCENE ends with that scene's last frame), written\n"
-        "with blanks or with _ as in the frame log:\n";
+    std::string text = "In the window (and in the page):\n" + platform::keyHelpText() +
+                       "\n"
+                       "Places for --start and --end: a frame number (from 1), a show time M:SS or\n"
+                       "M:SS.s, or a scene (--end SCENE ends with that scene's last frame), written\n"
+                       "with blanks or with _ as in the frame log:\n";
     std::string line = " ";
     for (std::string_view name : SceneNames) {
         const std::string token = " " + exports::sceneToken(name);

@@ -5,13 +5,13 @@
 
 #include "driver/scene_loop.h"
 #include "driver/show_places.h"
-#include "platform/volume.h"
+#include "view/volume.h"
 
 namespace zarno {
 
 struct ViewerSettings {
     std::string start, end;  // places; "" for the show's first and last frame
-    platform::Volume volume;
+    view::Volume volume;
     // Told of every frame shown and of the scene it belongs to: the exports. After a seek the
     // scene of the frame reached comes first.
     PresentObserver frames = nullptr;

@@ -8,13 +8,11 @@
 #include "export/png_writer.h"
 #include "export/recorder.h"
 #include "export/sink_queue.h"
+#include "platform/threads.h"
 #include "platform/tick_audio.h"
 #include "platform/whole_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -113,9 +111,11 @@ void saveFrame(QueuedItem& item) {
 
 // The frames in their places, in the order shown: a frame shown twice (after a seek) is the later.
 bool placeFrames(std::string& error) {
-    for (const StagedFrame& frame : Current.frames)
-        if (::rename(frame.temporary.c_str(), frame.target.c_str()) != 0 && error.empty())
-            error = "cannot write " + frame.target + ": " + std::strerror(errno);
+    for (const StagedFrame& frame : Current.frames) {
+        std::error_code failure;
+        std::filesystem::rename(frame.temporary, frame.target, failure);
+        if (failure && error.empty()) error = "cannot write " + frame.target + ": " + failure.message();
+    }
     std::lock_guard lock(Directory.mutex);
     Directory.temporaries.clear();
     return error.empty();
@@ -124,9 +124,11 @@ bool placeFrames(std::string& error) {
 // The frames of a run whose outputs are dropped go, and so do the directories it made for them.
 void dropFrames() {
     std::lock_guard lock(Directory.mutex);
-    for (const std::string& temporary : Directory.temporaries) ::unlink(temporary.c_str());
+    std::error_code ignored;
+    for (const std::string& temporary : Directory.temporaries) std::filesystem::remove(temporary, ignored);
     Directory.temporaries.clear();
-    for (const std::filesystem::path& dir : Directory.made) ::rmdir(dir.c_str());
+    // A directory that holds anything but what this run put there stays.
+    for (const std::filesystem::path& dir : Directory.made) std::filesystem::remove(dir, ignored);
 }
 
 // On any worker, several frames at once: the work of one frame that no other frame needs.
@@ -176,7 +178,7 @@ int workersFor(const SinkOptions& options) {
     int wanted = 1;
     if (!options.frameLog.empty()) wanted = fnv1a64VectorRuns() ? 5 : 6;
     if (!options.framesDir.empty()) wanted = 6;
-    return std::clamp(usableCores() - 1, 1, wanted);
+    return std::clamp(platform::usableCores() - 1, 1, wanted);
 }
 
 // The soundtrack of a video: every tick's samples join the frames in the queue.

@@ -1,9 +1,9 @@
 #include "export/sink_queue.h"
 
+#include "platform/threads.h"
+
 #include <algorithm>
 #include <chrono>
-#include <pthread.h>
-#include <sched.h>
 #include <system_error>
 
 namespace zarno::exports {
@@ -25,14 +25,6 @@ void pause() {
 }
 
 }  // namespace
-
-int usableCores() {
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
-#endif
-    return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
-}
 
 void SinkQueue::start(int workers, Stage first, Stage second) {
     drop();
@@ -144,9 +136,7 @@ void SinkQueue::deliverReady() {
 // finds the next slot in order ready, while no other does, runs the second stage on it and on
 // every ready one after it, so that no worker waits for its turn.
 void SinkQueue::work() {
-#ifdef __linux__
-    pthread_setname_np(pthread_self(), "zarno2 sinks");
-#endif
+    platform::nameThisThread("zarno2 sinks");
     for (uint64_t mine = 0; take(mine);) {
         first_(slots_[mine % Slots]);
         ready_[mine % Slots] = true;

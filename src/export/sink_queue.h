@@ -16,9 +16,6 @@
 
 namespace zarno::exports {
 
-// The processors this process may run on (its affinity), at least 1.
-int usableCores();
-
 struct QueuedItem {
     enum class Kind : uint8_t { Frame, Scene, Sound };
     Kind kind = Kind::Frame;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -196,6 +197,17 @@ void WholeFile::discard() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
     freeSlot(slot_);
+}
+
+bool makeTemporaryDirectory(const std::string& base, const std::string& prefix, std::string& made,
+                            std::string& reason) {
+    std::string pattern = (std::filesystem::path(base) / (prefix + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    made = pattern;
+    return true;
 }
 
 void removeUnfinishedFiles() {

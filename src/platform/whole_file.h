@@ -52,6 +52,10 @@ bool writableDirectory(const std::string& directory, std::string& reason);
 // under the nearest directory that exists.
 bool checkOutputDirectory(const std::string& directory, std::string& reason);
 
+// Makes a new directory, that only its owner may use, in base under a name that starts with
+// prefix and that no other file has. False with the reason.
+bool makeTemporaryDirectory(const std::string& base, const std::string& prefix, std::string& made, std::string& reason);
+
 // Removes every temporary that is neither committed nor discarded. Async-signal-safe, for the
 // handlers of the signals that end the program.
 void removeUnfinishedFiles();

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "driver/options.h"
+#include "platform/key_map.h"
 #include "support/files.h"
 #include "support/spawn.h"
 
@@ -157,6 +158,27 @@ TEST(Manual, DescribesTheExitStatusesThatHelpLists) {
         if (std::regex_match(line, code, std::regex(R"(  (\d)  .*)"))) listed += ".B " + code[1].str() + "\n";
     EXPECT_EQ(listed, ".B 0\n.B 1\n.B 2\n") << helpText();
     EXPECT_EQ(tagLines(manualSection(ManualPage, "EXIT STATUS")), listed);
+}
+
+// The keys are listed once, from the key map: in --help, in the manual page's KEYS and in the
+// README's table of keys, line for line and in the same order.
+TEST(Manual, ListsTheKeysOfTheKeyMap) {
+    std::string tags, rows, inHelp;
+    for (const platform::KeyHelpLine& line : platform::keyHelpLines()) {
+        tags += ".B " + line.labels + "\n";
+        rows += "| " + line.labels + " |\n";
+    }
+    EXPECT_EQ(tagLines(manualSection(ManualPage, "KEYS")), tags);
+
+    std::istringstream readme(test::readFile(ZARNO_SOURCE_DIR "/README.md"));
+    std::string line, listed;
+    while (std::getline(readme, line) && line != "| key | |") {}
+    std::getline(readme, line);  // |---|---|
+    for (std::smatch row;
+         std::getline(readme, line) && std::regex_match(line, row, std::regex(R"(\| ([^|]+?) \| .*)"));)
+        listed += "| " + row[1].str() + " |\n";
+    EXPECT_EQ(listed, rows) << "the README's table of keys";
+    EXPECT_NE(helpText().find(platform::keyHelpText()), std::string::npos) << helpText();
 }
 
 // A terminal of 80 columns shows every line of --help whole.

@@ -186,6 +186,37 @@ TEST_F(ViewedShow, StepsAndSeeksShowTheFramesOfTheUninterruptedRun) {
     expectGoldenFrames();
 }
 
+// The moves by show time, by tenths, to the end and to a frame, playing and paused: each lands
+// on the frame an uninterrupted run shows at that moment, and the show goes on (or stays
+// paused) from there.
+TEST_F(ViewedShow, MovesByTimeAndToPlacesShowTheFramesOfTheUninterruptedRun) {
+    const auto at = [](uint32_t frame, int64_t seconds) { return frameAtTime(frameTime(frame) + seconds * 1000000); };
+    const uint32_t skipped = at(700, 5), back = at(800, -10), half = frameAtTime(frameTime(2291) / 2);
+    play({}, {{700, ViewerKey::Forward},
+              {800, ViewerKey::BackLong},
+              {back + 10, ViewerKey::ForwardLong},
+              {900, ViewerKey::ToTenth, 5},
+              {1200, ViewerKey::Pause},
+              {1200, ViewerKey::Forward},  // paused: the next frame
+              {1201, ViewerKey::Back},     // and the one before
+              {1200, ViewerKey::ShowEnd},
+              {2291, ViewerKey::PreviousFrame},
+              {2290, ViewerKey::ToFrame, 99999},  // past the end: the last frame
+              {2291, ViewerKey::ToFrame, 1500},
+              {1500, ViewerKey::ToTenth, 0},
+              {1, ViewerKey::NextFrame},  // pauses the playing show after one frame
+              {2, ViewerKey::ToFrame, 2280},
+              {2280, ViewerKey::Pause}});
+    EXPECT_EQ(numbers(), joined({span(1, 700),
+                                 span(skipped, 800),
+                                 span(back, back + 10),
+                                 span(at(back + 10, 10), 900),
+                                 span(half, 1200),
+                                 {1201, 1200, 2291, 2290, 2291, 1500, 1, 2, 2280},
+                                 span(2281, 2291)}));
+    expectGoldenFrames();
+}
+
 // Paused, polls pass and nothing is presented or ticked; the run goes on with the next frame.
 TEST_F(ViewedShow, APauseShowsNothingNewAndStopsTheTicks) {
     std::vector<ScriptedKey> keys = {{100, ViewerKey::Pause}};

@@ -6,6 +6,7 @@
 #include "display/text.h"
 #include "driver/lifecycle.h"
 #include "platform/platform.h"
+#include "platform/posix/posix_platform.h"
 #include "platform/virtual/virtual_platform.h"
 #include "store/extended_block.h"
 #include "store/pack.h"
@@ -14,8 +15,10 @@
 namespace zarno::test {
 
 namespace {
-// Every test program runs on the virtual platform unless a test picks another implementation.
-const bool VirtualPlatformFirst = (platform::useVirtualPlatform(), true);
+// Every test program runs on the virtual platform, and starts programs as the desktop does,
+// unless a test picks another implementation.
+const bool VirtualPlatformFirst =
+    (platform::useVirtualPlatform(), platform::useProcesses(platform::PosixProcesses), true);
 }  // namespace
 
 void startVirtualEngine() {

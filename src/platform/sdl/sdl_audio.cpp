@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/heard_volume.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/volume.h"
 
 namespace zarno::platform {
 
@@ -32,7 +32,7 @@ void audioCallback(void*, Uint8* stream, int length) {
     auto* samples = reinterpret_cast<int16_t*>(stream);
     const size_t frames = size_t(length) / (sizeof(int16_t) * size_t(OutputChannels));
     OutputMix(samples, frames);
-    applyVolume(samples, frames * size_t(OutputChannels), volumeGain(heardVolume()));
+    view::applyVolume(samples, frames * size_t(OutputChannels), view::volumeGain(heardVolume()));
 }
 
 // With no sound card, SDL's audio drivers let their libraries write to stderr; the console is to

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/audio_output.h"
-#include "platform/pacing.h"
 #include "platform/timer.h"
 #include "platform/video.h"
-#include "platform/viewport.h"
+#include "view/pacing.h"
+#include "view/viewport.h"
 
 namespace zarno::platform {
 
@@ -19,9 +19,9 @@ extern const AudioService SdlAudio;
 // How the next window shows the show. Alt+Enter switches full screen later, C the CRT look.
 struct WindowSettings {
     bool fullscreen = false;
-    Pacing pacing = Pacing::Host;
-    Scale scale = Scale::Fit;
-    Aspect aspect = Aspect::Crt;
+    view::Pacing pacing = view::Pacing::Host;
+    view::Scale scale = view::Scale::Fit;
+    view::Aspect aspect = view::Aspect::Crt;
     bool crt = false;
 };
 

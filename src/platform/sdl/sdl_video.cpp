@@ -10,19 +10,21 @@
 #include <thread>
 #include <vector>
 
-#include "platform/crt_look.h"
 #include "platform/dac.h"
-#include "platform/pacing.h"
+#include "platform/key_map.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/timer.h"
 #include "platform/viewer_keys.h"
-#include "platform/viewport.h"
+#include "view/crt_look.h"
+#include "view/pacing.h"
+#include "view/viewport.h"
 
 namespace zarno::platform {
 
 namespace {
 
+using namespace view;
 using Steady = std::chrono::steady_clock;
 
 constexpr int64_t Millisecond = 1000000;
@@ -209,30 +211,39 @@ void flipSwitch(WindowSwitch what) {
     }
 }
 
+// The window's keys by the names the key map gives them.
+std::string keyName(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_RIGHT: return "ArrowRight";
+        case SDLK_LEFT: return "ArrowLeft";
+        case SDLK_PAGEDOWN: return "PageDown";
+        case SDLK_PAGEUP: return "PageUp";
+        case SDLK_HOME: return "Home";
+        case SDLK_END: return "End";
+        case SDLK_F12: return "F12";
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Enter";
+        case SDLK_KP_PLUS: return "+";
+        case SDLK_KP_MINUS: return "-";
+        case SDLK_KP_0: return "0";
+        default: break;
+    }
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return std::string(1, char('1' + (sym - SDLK_KP_1)));
+    if (sym >= ' ' && sym < 127) return std::string(1, char(sym));
+    return "";
+}
+
+// Deviation: the show took no input; on a desktop Esc ends it at once, and the viewer's other
+// keys go to the viewer in turn.
 void viewerKey(const SDL_Keysym& key, bool repeated) {
-    const bool shift = (key.mod & KMOD_SHIFT) != 0;
-    switch (key.sym) {
-        // Held down, the arrows step on frame by frame.
-        case SDLK_RIGHT: pressViewerKey(ViewerKey::NextFrame); return;
-        case SDLK_LEFT: pressViewerKey(ViewerKey::PreviousFrame); return;
-        default: break;
-    }
-    if (repeated) return;
-    switch (key.sym) {
-        case SDLK_SPACE: pressViewerKey(ViewerKey::Pause); break;
-        case SDLK_PAGEDOWN: pressViewerKey(ViewerKey::NextScene); break;
-        case SDLK_PAGEUP: pressViewerKey(ViewerKey::PreviousScene); break;
-        case SDLK_HOME: pressViewerKey(ViewerKey::ShowStart); break;
-        case SDLK_F12: pressViewerKey(shift ? ViewerKey::ShotAsShown : ViewerKey::Shot); break;
-        case SDLK_PLUS:
-        case SDLK_EQUALS:
-        case SDLK_KP_PLUS: pressViewerKey(ViewerKey::Louder); break;
-        case SDLK_MINUS:
-        case SDLK_KP_MINUS: pressViewerKey(ViewerKey::Quieter); break;
-        case SDLK_m: pressViewerKey(ViewerKey::Mute); break;
-        case SDLK_c: pressViewerKey(ViewerKey::CrtLook); break;
-        default: break;
-    }
+    if (key.mod & (KMOD_CTRL | KMOD_GUI)) return;
+    const KeyBinding* binding = bindingFor(keyName(key.sym), (key.mod & KMOD_SHIFT) != 0, (key.mod & KMOD_ALT) != 0);
+    if (!binding || (repeated && !binding->repeats)) return;
+    if (binding->action == ViewerKey::EndShow)
+        requestQuit();
+    else
+        pressViewerKey(binding->action, binding->value);
 }
 
 void pump() {
@@ -245,17 +256,7 @@ void pump() {
             // A paused picture stays on screen through a resize or an uncovering.
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw();
         }
-        if (e.type == SDL_KEYDOWN) {
-            const auto key = e.key.keysym;
-            // Deviation: the show took no input; on a desktop Esc ends it at once and Alt+Enter
-            // switches full screen, in turn with the viewer's other keys.
-            if (key.sym == SDLK_ESCAPE) requestQuit();
-            if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
-                if (e.key.repeat == 0) pressViewerKey(ViewerKey::FullScreen);
-                continue;
-            }
-            viewerKey(key, e.key.repeat != 0);
-        }
+        if (e.type == SDL_KEYDOWN) viewerKey(e.key.keysym, e.key.repeat != 0);
     }
 }
 

@@ -1,4 +1,4 @@
-# The page: the engine over the shared platform, the virtual implementation and the page's own
+# The page: the engine over the viewer's arithmetic, the shared platform, the virtual implementation and the page's own
 # (src/platform/web), compiled with Emscripten into zarno2.js and zarno2.wasm, with WebAssembly
 # SIMD, and zarno2-scalar.js and zarno2-scalar.wasm, without (index.html loads one of them), and
 # into the one self-contained zarno2.html. The pack, the module and the character set
@@ -26,6 +26,7 @@ set(CMAKE_EXECUTABLE_SUFFIX ".js")
 # The quit of the viewer unwinds the show as an exception, through the waits that Asyncify suspends.
 add_compile_options(-std=c++20 -fexceptions)
 
+file(GLOB VIEW_SOURCES CONFIGURE_DEPENDS src/view/*.cpp)
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 file(GLOB PLATFORM_VIRTUAL_SOURCES CONFIGURE_DEPENDS src/platform/virtual/*.cpp)
 file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
@@ -45,18 +46,21 @@ set(ZARNO_WEB_LINK_OPTIONS
   -fexceptions -sASYNCIFY
   "-sASYNCIFY_REMOVE=['std::*','zarno::exports::*','xmp_*','libxmp_*','depack_*','get_*','hio_*','png_*','deflate*']"
   -sMODULARIZE -sEXPORT_NAME=createZarno2 -sENVIRONMENT=web -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH
-  -sINITIAL_MEMORY=16MB -sEXPORTED_RUNTIME_METHODS=FS "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/no_programs.js"
+  -sINITIAL_MEMORY=16MB -sEXPORTED_RUNTIME_METHODS=FS
   "SHELL:--embed-file ${ZARNO_WEB_PACK}@/zarno2.pak" "SHELL:--embed-file ${ZARNO_WEB_MODULE}@/zarno2.s3m")
 
-# The program in one flavour, compiled with the flags given: the engine over the shared platform,
-# the virtual implementation and the page's own; NAME.js with NAME.wasm beside it, and
-# NAME-single.js with the wasm inside.
+# The program in one flavour, compiled with the flags given: the engine over the viewer's
+# arithmetic, the shared platform, the virtual implementation and the page's own; NAME.js with
+# NAME.wasm beside it, and NAME-single.js with the wasm inside.
 function(zarno_web_program name)
   set(flags ${ARGN})
+  add_library(${name}_view STATIC ${VIEW_SOURCES})
+  target_include_directories(${name}_view PUBLIC src)
+  target_compile_options(${name}_view PUBLIC ${flags})
+
   add_library(${name}_platform STATIC ${PLATFORM_SOURCES} ${ZARNO_WEB_FONT})
   target_include_directories(${name}_platform PUBLIC src ${ZARNO_WEB_LIBRARIES}/include)
-  target_compile_options(${name}_platform PUBLIC ${flags})
-  target_link_libraries(${name}_platform PUBLIC ${ZARNO_WEB_LIBRARIES}/lib/libxmp.a)
+  target_link_libraries(${name}_platform PUBLIC ${name}_view ${ZARNO_WEB_LIBRARIES}/lib/libxmp.a)
 
   add_library(${name}_platform_virtual STATIC ${PLATFORM_VIRTUAL_SOURCES})
   target_link_libraries(${name}_platform_virtual PUBLIC ${name}_platform)
@@ -72,8 +76,7 @@ function(zarno_web_program name)
     add_executable(${variant} src/driver/web_main.cpp)
     target_link_libraries(${variant} PRIVATE ${name}_engine ${name}_platform_web ${name}_platform_virtual)
     target_link_options(${variant} PRIVATE ${ZARNO_WEB_LINK_OPTIONS} ${flags})
-    set_target_properties(${variant} PROPERTIES
-      LINK_DEPENDS "${ZARNO_WEB_PACK};${ZARNO_WEB_MODULE};${CMAKE_SOURCE_DIR}/web/no_programs.js")
+    set_target_properties(${variant} PROPERTIES LINK_DEPENDS "${ZARNO_WEB_PACK};${ZARNO_WEB_MODULE}")
   endforeach()
   target_link_options(${name}-single PRIVATE -sSINGLE_FILE)
 endfunction()

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "platform/viewport.h"
+#include "view/viewport.h"
 
-namespace zarno::platform {
+namespace zarno::view {
 namespace {
 
 struct RectCase {
@@ -74,4 +74,4 @@ TEST(PictureRect, StaysInsideTheWindowAtItsShape) {
 }
 
 }  // namespace
-}  // namespace zarno::platform
+}  // namespace zarno::view

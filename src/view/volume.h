@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zarno::platform {
+namespace zarno::view {
 
 // Deviation: the PC's music had no volume control; on a desktop +, - and M set it.
 inline constexpr int VolumeStep = 10;
@@ -26,12 +26,7 @@ uint32_t volumeGain(Volume v);
 // Scales 16-bit samples by the gain; at full volume they are left as they are.
 void applyVolume(int16_t* samples, size_t count, uint32_t gain);
 
-// The volume the machine's audio output is heard at. The mix itself is never touched, so a
-// recording keeps every sample as the show made it.
-void setHeardVolume(Volume v);
-Volume heardVolume();
-
 // "0" to "100" and nothing else; false otherwise.
 bool parseVolume(const std::string& text, int& level);
 
-}  // namespace zarno::platform
+}  // namespace zarno::view

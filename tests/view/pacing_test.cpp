@@ -5,9 +5,9 @@
 #include <climits>
 #include <vector>
 
-#include "platform/pacing.h"
+#include "view/pacing.h"
 
-namespace zarno::platform {
+namespace zarno::view {
 namespace {
 
 constexpr int64_t Ms = 1000000;
@@ -186,4 +186,4 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"the sleep overruns past the deadline", 0, 50 * Ms, Ms, {0, 1000, 3 * Ms, 500}, 1, 52 * Ms + 1000}));
 
 }  // namespace
-}  // namespace zarno::platform
+}  // namespace zarno::view

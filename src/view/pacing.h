@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace zarno::platform {
+namespace zarno::view {
 
 // Deviation: the PC put each frame on its own 70.086 Hz screen; a desktop screen refreshes at
 // its own rate, so the moment of showing is chosen here, in one of two ways.
@@ -63,4 +63,4 @@ int64_t waitPrecisely(Clock& clock, int64_t deadline, int64_t spinWindow) {
     }
 }
 
-}  // namespace zarno::platform
+}  // namespace zarno::view

@@ -1,8 +1,8 @@
-#include "platform/pacing.h"
+#include "view/pacing.h"
 
 #include <algorithm>
 
-namespace zarno::platform {
+namespace zarno::view {
 
 namespace {
 
@@ -48,4 +48,4 @@ WaitStep preciseWaitStep(int64_t now, int64_t deadline, int64_t spinWindow) {
     return {WaitStep::Spin, 0};
 }
 
-}  // namespace zarno::platform
+}  // namespace zarno::view

@@ -1,22 +1,12 @@
-#include "platform/volume.h"
+#include "view/volume.h"
 
 #include <algorithm>
-#include <atomic>
 
-namespace zarno::platform {
+namespace zarno::view {
 
 namespace {
 constexpr uint32_t UnitGain = 65536;
-std::atomic<int> HeardLevel{FullVolume};
-std::atomic<bool> HeardMuted{false};
 }  // namespace
-
-void setHeardVolume(Volume v) {
-    HeardLevel.store(std::clamp(v.level, 0, FullVolume));
-    HeardMuted.store(v.muted);
-}
-
-Volume heardVolume() { return {HeardLevel.load(), HeardMuted.load()}; }
 
 Volume louder(Volume v) { return {std::min(FullVolume, v.level + VolumeStep), false}; }
 Volume quieter(Volume v) { return {std::max(0, v.level - VolumeStep), false}; }
@@ -46,4 +36,4 @@ bool parseVolume(const std::string& text, int& level) {
     return true;
 }
 
-}  // namespace zarno::platform
+}  // namespace zarno::view

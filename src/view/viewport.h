@@ -1,7 +1,7 @@
 // Where the 320x200 picture lies in the window.
 #pragma once
 
-namespace zarno::platform {
+namespace zarno::view {
 
 // Deviation: the PC's monitor showed the picture one way; a desktop window offers a choice of
 // size and shape.
@@ -23,4 +23,4 @@ struct Rect {
 // cannot give even one screen line per picture line falls back to fitting.
 Rect pictureRect(int width, int height, Scale scale, Aspect aspect);
 
-}  // namespace zarno::platform
+}  // namespace zarno::view

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/crt_look.h"
+#include "view/crt_look.h"
 
-namespace zarno::platform {
+namespace zarno::view {
 namespace {
 
 constexpr uint32_t White = 0xFFFFFF;
@@ -161,4 +161,4 @@ TEST(CrtLook, WritesOnlyItsOwnPixelsAndFollowsSizeChanges) {
 }
 
 }  // namespace
-}  // namespace zarno::platform
+}  // namespace zarno::view

@@ -1,9 +1,9 @@
-#include "platform/crt_look.h"
+#include "view/crt_look.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace zarno::platform {
+namespace zarno::view {
 
 namespace {
 
@@ -170,4 +170,4 @@ void CrtLook::draw(const uint32_t* picture, uint32_t* out, int width, int height
     }
 }
 
-}  // namespace zarno::platform
+}  // namespace zarno::view

@@ -1,8 +1,8 @@
-#include "platform/viewport.h"
+#include "view/viewport.h"
 
 #include <algorithm>
 
-namespace zarno::platform {
+namespace zarno::view {
 
 namespace {
 
@@ -34,4 +34,4 @@ Rect pictureRect(int width, int height, Scale scale, Aspect aspect) {
     return fitted(width, height, aspect);
 }
 
-}  // namespace zarno::platform
+}  // namespace zarno::view

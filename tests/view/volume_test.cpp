@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/volume.h"
+#include "view/volume.h"
 
-namespace zarno::platform {
+namespace zarno::view {
 namespace {
 
 Volume press(Volume v, char key) { return key == '+' ? louder(v) : key == '-' ? quieter(v) : toggledMute(v); }
@@ -73,4 +73,4 @@ TEST(VolumeOption, TakesWholeNumbersFromZeroToAHundred) {
 }
 
 }  // namespace
-}  // namespace zarno::platform
+}  // namespace zarno::view

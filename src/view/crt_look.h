@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace zarno::platform {
+namespace zarno::view {
 
 inline constexpr int CrtMinLinesPerPictureLine = 3;
 
@@ -44,4 +44,4 @@ private:
     std::vector<uint32_t> blank_;         // one black line
 };
 
-}  // namespace zarno::platform
+}  // namespace zarno::view
