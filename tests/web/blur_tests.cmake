@@ -9,7 +9,7 @@ endif()
 
 function(zarno_web_blur_tests name program)
   add_executable(${name} tests/display/blur_test.cpp tests/driver/blur_show_test.cpp tests/support/engine.cpp
-    ${ZARNO_GTEST_SOURCE}/src/gtest-all.cc ${ZARNO_GTEST_SOURCE}/src/gtest_main.cc)
+    tests/web/page_processes.cpp ${ZARNO_GTEST_SOURCE}/src/gtest-all.cc ${ZARNO_GTEST_SOURCE}/src/gtest_main.cc)
   target_include_directories(${name} PRIVATE tests ${ZARNO_GTEST_SOURCE}/include ${ZARNO_GTEST_SOURCE})
   # The pack is read where the native tests find it in the build directory: at the root here.
   target_compile_definitions(${name} PRIVATE ZARNO_BUILD_DIR="" GTEST_HAS_PTHREAD=0)
