@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace zarno::exports {
@@ -106,7 +107,13 @@ void saveFrame(QueuedItem& item) {
                          item.failure))
         return;
     std::lock_guard lock(Directory.mutex);
-    Directory.temporaries.push_back(item.staged);
+    try {
+        Directory.temporaries.push_back(item.staged);
+    } catch (const std::bad_alloc&) {
+        std::remove(item.staged.c_str());  // a temporary no list holds would stay behind
+        item.staged.clear();
+        throw;
+    }
 }
 
 // The frames in their places, in the order shown: a frame shown twice (after a seek) is the later.
@@ -271,6 +278,13 @@ void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t 
 
 bool closeSinks(std::string& error) {
     Queue.finish();
+    // What a worker lost for want of memory is missing from an output, and which one cannot be
+    // told: none is kept.
+    if (Queue.ranOutOfMemory()) {
+        abandonSinks();
+        error = "not enough memory to write the outputs; none was kept";
+        return false;
+    }
     std::string step;
     if (!placeFrames(step)) noteFailure(step);
     if (!closeLog(step)) noteFailure(step);

@@ -375,6 +375,13 @@ bool mux(std::string& error) {
         error = failureText(program() + " could not write " + Current.file, status, muxLog());
         return false;
     }
+    // A muxer that ends well but wrote nothing would put an empty file in the old one's place.
+    std::error_code unreadable;
+    const uintmax_t size = fs::file_size(out.temporaryPath(), unreadable);
+    if (unreadable || size == 0) {
+        error = failureText(program() + " wrote nothing to " + Current.file, status, muxLog());
+        return false;
+    }
     return out.commit(error);
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "export/png_writer.h"
@@ -67,11 +68,13 @@ void writeShots() {
         Queue.pop_front();
         lock.unlock();
         std::string error;
-        const std::string target = targetOf(shot);
-        if (writeWhole(shot, target, error))
-            std::fprintf(stderr, "zarno2: screenshot %s\n", target.c_str());
-        else
-            std::fprintf(stderr, "zarno2: %s\n", error.c_str());
+        try {
+            const std::string target = targetOf(shot);
+            if (writeWhole(shot, target, error)) std::fprintf(stderr, "zarno2: screenshot %s\n", target.c_str());
+        } catch (const std::bad_alloc&) {
+            error = "not enough memory to write the screenshot " + shot.name;
+        }
+        if (!error.empty()) std::fprintf(stderr, "zarno2: %s\n", error.c_str());
         lock.lock();
         if (!error.empty() && Failure.empty()) Failure = error;
     }

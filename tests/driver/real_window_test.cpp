@@ -173,16 +173,31 @@ INSTANTIATE_TEST_SUITE_P(Sessions, RealWindow,
                                                       960,
                                                       600}));
 
+struct BoxCase {
+    const char* name;
+    std::string settings;  // the settings file's text, "" for none
+    std::string options;   // after --sound none, "@" is the scratch directory
+    std::string errLine;   // the program's standard error starts with it, "@" as in options
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
+class FailureBox : public ::testing::TestWithParam<BoxCase> {};
+
 // Without a terminal a failure is also shown in a box; the box's wait ends when the program is
-// asked to quit, and takes nothing with it: no window and no process stays.
-TEST(FailureBox, ShowsTheRefusalAndGoesWhenThePlayIsAskedToQuit) {
+// asked to quit, and takes nothing with it: no window and no process stays. A failure before
+// the show has taken the signals (a bad settings file) is no different.
+TEST_P(FailureBox, ShowsTheRefusalAndGoesWhenThePlayIsAskedToQuit) {
     for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xwininfo"})
         if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+    const BoxCase& c = GetParam();
     test::ScratchDirectory dir;
     std::ofstream(dir / "plain") << "x";
+    std::filesystem::create_directories(dir.path / "config/zarno2");
+    if (!c.settings.empty()) std::ofstream(dir / "config/zarno2/zarno2.conf") << c.settings;
     const std::string session = R"sh(
         boxes() { xwininfo -root -tree | grep -c '"zarno2": ()'; }
-        "$1" --sound none --shots "$2/plain/shots" </dev/null >"$2/out.txt" 2>"$2/err.txt" &
+        XDG_CONFIG_HOME="$2/config" "$1" --sound none $3 </dev/null >"$2/out.txt" 2>"$2/err.txt" &
         pid=$!
         for _ in $(seq 100); do [ "$(boxes)" = 1 ] && break; sleep 0.1; done
         [ "$(boxes)" = 1 ] || { kill -9 "$pid"; exit 3; }
@@ -191,14 +206,22 @@ TEST(FailureBox, ShowsTheRefusalAndGoesWhenThePlayIsAskedToQuit) {
         echo "ended with $?"
         sleep 0.5
         echo "boxes left $(boxes)"
-        pgrep -f -- "--shots $2/plain/shots" && echo "processes left"
+        pgrep -f -- "--sound none $3" && echo "processes left"
         exit 0)sh";
-    const test::Outcome r = underVirtualX({"-c", session, "session", Program, dir.path.string()}, dir, 120);
+    const test::Outcome r =
+        underVirtualX({"-c", session, "session", Program, dir.path.string(), dir.expand(c.options)}, dir, 120);
     ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
     EXPECT_EQ(r.out, "ended with 2\nboxes left 0\n") << test::report(r);
-    EXPECT_EQ(test::readFile(dir / "err.txt").rfind("zarno2: cannot use the screenshot directory ", 0), 0u)
-        << test::readFile(dir / "err.txt");
+    EXPECT_EQ(test::readFile(dir / "err.txt").rfind(dir.expand(c.errLine), 0), 0u) << test::readFile(dir / "err.txt");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailureBox,
+                         ::testing::Values(BoxCase{"RefusedScreenshotDirectory", "", "--shots @plain/shots",
+                                                   "zarno2: cannot use the screenshot directory "},
+                                           BoxCase{
+                                               "BadSettingsFile", "sound = loud\n", "--frames @frames",
+                                               "zarno2: @config/zarno2/zarno2.conf:1: sound takes ask, none or gus"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarno
