@@ -16,6 +16,7 @@
 #include "driver/acts.h"
 #include "driver/animation_player.h"
 #include "driver/scene_loop.h"
+#include "driver/show_state.h"
 #include "driver/viewer.h"
 #include "effects/discs.h"
 #include "effects/landscape.h"
@@ -95,17 +96,8 @@ void releaseResources() {
 
 void resetEngine() {
     resetTickClock();
-    resetBuffers();
-    resetRandom();
-    resetDiscs();
-    resetLandscape();
-    resetPack();
+    resetShow();
     platform::resetExtended();
-    PresentCount = 0;
-    StarburstBrightness = 0;
-    ZoomFactor = 0;
-    DeltaFrameCount = 0;
-    FrameIndex = 0;
 }
 
 void buildPrecomputedMaps() {
@@ -191,8 +183,6 @@ int runProgram(const ShowOptions& options) {
                      reason.c_str());
         return 2;
     }
-    setPresentObserver(exportFrame);
-    setSceneObserver(exports::markScene);
     platform::setHeardVolume({options.volume, false});
     setSoundFailureExit(endAfterSoundFailure);
 
