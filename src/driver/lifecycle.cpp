@@ -149,7 +149,9 @@ void startMemoryAndPack(const ShowOptions& options) {
 // False with a message when the span to play is not in the show.
 bool runShow(const ShowOptions& options, std::string& error) {
     try {
-        ViewerSettings viewer{options.start, options.end, {options.volume, false}, exportFrame, exports::markScene};
+        ViewerSettings viewer{options.start,           options.end,
+                              {options.volume, false}, exportFrame,
+                              exports::markScene,      view::parseFrameSize(options.size).value_or(view::FrameSize{})};
         return runViewedShow(viewer, error);
     } catch (const ShowStopped&) {
         // The viewer ended the show early; shutdown follows as after the last scene.
