@@ -55,13 +55,7 @@ public:
             if (stagesUsed == current.stages.size()) current.stages.emplace_back();
             ++stagesUsed;
         }
-        StagePicture& picture = current.stages[stagesUsed - 1];
-        if (stage == Stage::Carried) {
-            picture.stage = stage;
-            picture.pixels = carried;
-        } else {
-            copyStagePicture(stage, picture);
-        }
+        copyStagePicture(stage, current.stages[stagesUsed - 1]);
         // The decay is the frame's last stage: what follows is the screen's.
         if (stage == Stage::DecayBlur) finishFrame();
     }
@@ -97,8 +91,8 @@ public:
         if (keep()) current.flight = FlightStudy{row, column, height};
     }
 
+    // Also while a replay puts the show's start back: its palette is the first frame's.
     void dacWritten(int first, int count) {
-        if (!keep()) return;
         for (int i = std::max(first, 0); i < first + count && i < 256; ++i) current.written.set(static_cast<size_t>(i));
     }
 
@@ -107,14 +101,15 @@ private:
     size_t stagesUsed = 0;  // current.stages keeps its pictures from frame to frame
     std::string sceneName;
     uint64_t drawsThisFrame = 0;
-    std::array<uint8_t, StudyPixels> carried{};
     bool decided = false;
     bool keeping = false;
 
     bool chosen(uint32_t frame) const { return choice.only == 0 || frame == choice.only; }
 
     // Whether the frame being made is kept, decided when the show first tells of it: by then the
-    // viewer has said whether the frame is shown or replayed.
+    // frame buffer is still as the frame before left it (every frame's loop tells of it before
+    // anything is drawn, and a replay has put back the state it starts from), and the viewer has
+    // said whether the frame is shown or replayed.
     bool keep() {
         if (!decided) {
             decided = true;
@@ -124,9 +119,7 @@ private:
         return keeping;
     }
 
-    // After a present the frame buffer is what the next frame starts from.
     void beginFrame() {
-        if (chosen(PresentCount + 1)) std::memcpy(carried.data(), FrameBuffer, carried.size());
         decided = false;
         keeping = false;
         drawsThisFrame = 0;

@@ -65,7 +65,8 @@ struct Watched {
     uint64_t previousLastStage = 0;
     uint32_t seed = 0;
     std::map<uint32_t, std::string> keys;  // every frame's stages
-    std::map<uint32_t, FrameStudy> kept;   // the frames the later tests look into
+    std::map<uint32_t, std::vector<uint64_t>> stageHashes;
+    std::map<uint32_t, FrameStudy> kept;  // the frames the later tests look into
     std::map<std::string, uint32_t> sceneStart;
     std::string firstWrong;
 };
@@ -109,6 +110,7 @@ void told(const FrameStudy& s) {
     W.draws += s.draws.size();
     checkDraws(s);
     W.keys[s.frame] = stageKeys(s);
+    for (const StagePicture& stage : s.stages) W.stageHashes[s.frame].push_back(hashOf(stage));
     if (KeptFrames.count(s.frame)) W.kept[s.frame] = s;
 }
 
@@ -257,6 +259,46 @@ TEST_F(StudiedShow, WritesEachStageAndThePaletteAsTheProbeReadsThem) {
         }
         EXPECT_EQ(entries, 256);
     }
+}
+
+// Frames reached by stepping back, by going to the show's start and by a seek ahead are studied
+// as the uninterrupted run makes them, every stage of them.
+std::vector<std::pair<uint32_t, std::vector<uint64_t>>> SeenAfterSeeks;
+
+void toldAfterSeeks(const FrameStudy& s) {
+    std::vector<uint64_t> hashes;
+    for (const StagePicture& stage : s.stages) hashes.push_back(hashOf(stage));
+    SeenAfterSeeks.emplace_back(s.frame, std::move(hashes));
+}
+
+TEST_F(StudiedShow, StudiesAFrameReachedBySeekingAsTheUninterruptedRunMakesIt) {
+    using platform::ScriptedKey;
+    using platform::ViewerKey;
+    SeenAfterSeeks.clear();
+    ASSERT_TRUE(test::startVirtualShow());
+    startStudy({.told = toldAfterSeeks});
+    platform::scriptViewerKeys({ScriptedKey{400, ViewerKey::Pause}, ScriptedKey{400, ViewerKey::PreviousFrame},
+                                ScriptedKey{399, ViewerKey::ShowStart}, ScriptedKey{1, ViewerKey::Pause},
+                                ScriptedKey{5, ViewerKey::ToFrame, 1000}});
+    ViewerSettings viewer;
+    viewer.end = "1003";
+    std::string error;
+    try {
+        EXPECT_TRUE(runViewedShow(viewer, error)) << error;
+    } catch (const ShowStopped&) {}
+    platform::scriptViewerKeys({});
+    stopStudy();
+    test::stopVirtualShow();
+
+    std::vector<uint32_t> order;
+    for (const auto& [frame, hashes] : SeenAfterSeeks) {
+        order.push_back(frame);
+        EXPECT_EQ(hashes, W.stageHashes.at(frame)) << "frame " << frame << ", seen " << order.size() << "th";
+    }
+    std::vector<uint32_t> expected;
+    for (uint32_t f = 1; f <= 400; ++f) expected.push_back(f);
+    for (uint32_t f : {399u, 1u, 2u, 3u, 4u, 5u, 1000u, 1001u, 1002u, 1003u}) expected.push_back(f);
+    EXPECT_EQ(order, expected);
 }
 
 TEST(HowItWorks, ExplainsEveryScene) {
