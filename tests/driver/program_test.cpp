@@ -284,6 +284,21 @@ TEST(Module, AMissingModuleGivesTheGusErrorAndTheReason) {
     EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
 }
 
+// Without an audio output to open, "GUS Error" ends the run as the original's did, and the lines
+// after it say why and how to play the show silently.
+TEST(Sound, NoAudioOutputSaysHowToPlaySilently) {
+    const auto r = test::launch({.args = {Program, "--sound", "gus"},
+                                 .setEnv = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "no-such-driver"}}});
+    EXPECT_EQ(r.exitCode, 0) << test::report(r);
+    EXPECT_NE(r.out.find("\nGUS Error\n"), std::string::npos) << r.out;
+    const auto err = textLines(r.err);
+    ASSERT_EQ(err.size(), 2u) << r.err;
+    EXPECT_EQ(err[0].rfind("zarno2: no audio", 0), 0u) << err[0];
+    EXPECT_EQ(err[1],
+              "zarno2: to play the show silently, answer 2 to the first question or give --sound none "
+              "(from the menu: Play silently)");
+}
+
 // The hash of the whole mixed audio, after the farewell: the same on every run, and that of no
 // samples at all when the show is silent.
 TEST(AudioHash, ComesAfterTheFarewellAndIsTheSameEveryRun) {
