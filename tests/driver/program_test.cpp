@@ -299,6 +299,32 @@ TEST(Sound, NoAudioOutputSaysHowToPlaySilently) {
               "(from the menu: Play silently)");
 }
 
+// Where no display is to be found, SDL's look for one wakes the window systems' libraries, which
+// have their own words for what is missing (no XDG_RUNTIME_DIR): only the program's line shows.
+TEST(NoDisplay, OnlyTheProgramsLineShows) {
+    test::ScratchDirectory dir;
+    std::filesystem::create_directories(dir.path / "zarno2");
+    std::ofstream(dir / "zarno2/zarno2.conf") << "sound = loud\n";
+    struct Case {
+        bool badSettings;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {false, 1,
+         "zarno2: no display to open a window on (no X11 or Wayland display was found, only SDL's offscreen driver); "
+         "try --headless or --record FILE.mp4\n"},
+        {true, 2, "zarno2: " + dir / "zarno2/zarno2.conf" + ":1: sound takes ask, none or gus, not loud\n"}};
+    for (const Case& c : cases) {
+        test::Launch run;
+        run.args = {Program, "--sound", "none"};
+        run.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"};
+        if (c.badSettings) run.setEnv = {{"XDG_CONFIG_HOME", dir.path.string()}};
+        const test::Outcome r = test::launch(run);
+        EXPECT_EQ(r.exitCode, c.exitCode) << test::report(r);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 // The hash of the whole mixed audio, after the farewell: the same on every run, and that of no
 // samples at all when the show is silent.
 TEST(AudioHash, ComesAfterTheFarewellAndIsTheSameEveryRun) {

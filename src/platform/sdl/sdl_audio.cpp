@@ -2,12 +2,7 @@
 // for its samples from a thread of its own; device 1's player is paced by a steady clock on a
 // thread, and what it mixes is thrown away.
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -17,6 +12,7 @@
 #include <vector>
 
 #include "platform/heard_volume.h"
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace zarno::platform {
@@ -35,65 +31,8 @@ void audioCallback(void*, Uint8* stream, int length) {
     view::applyVolume(samples, frames * size_t(OutputChannels), view::volumeGain(heardVolume()));
 }
 
-// With no sound card, SDL's audio drivers let their libraries write to stderr; the console is to
-// show only the kit's verdict. Meanwhile standard error goes to a buffer in memory, and what the
-// program's own threads wrote there (a screenshot's failure, say) is passed on afterwards: only
-// the libraries' lines are dropped.
-class QuietStderr {
-public:
-    QuietStderr() {
-        std::fflush(stderr);
-        buffer_ = memfd_create("zarno2-quiet-stderr", MFD_CLOEXEC);
-        if (buffer_ < 0) return;  // the libraries' lines are shown rather than risk losing ours
-        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (saved_ < 0 || dup2(buffer_, STDERR_FILENO) < 0) restore();
-    }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        restore();
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    void restore() {
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-            saved_ = -1;
-            passOnOwnLines();
-        }
-        if (buffer_ >= 0) close(buffer_);
-        buffer_ = -1;
-    }
-
-    // Every line of ours begins "zarno2: " and is written at once; a library writes its lines in
-    // pieces, so one of ours may come in the middle of one of theirs.
-    void passOnOwnLines() const {
-        std::string text;
-        char block[4096];
-        ssize_t got = 0;
-        lseek(buffer_, 0, SEEK_SET);
-        while ((got = read(buffer_, block, sizeof block)) > 0 || (got < 0 && errno == EINTR))
-            if (got > 0) text.append(block, size_t(got));
-        for (size_t at = text.find("zarno2: "); at != std::string::npos; at = text.find("zarno2: ", at)) {
-            const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
-            for (size_t done = at; done < end;) {
-                const ssize_t put = write(STDERR_FILENO, text.data() + done, end - done);
-                if (put < 0 && errno == EINTR) continue;
-                if (put <= 0) return;
-                done += size_t(put);
-            }
-            at = end;
-        }
-    }
-
-    int buffer_ = -1;
-    int saved_ = -1;
-};
-
 int openOutput(uint32_t rate, int channels, Mixer mix, std::string& why) {
-    QuietStderr quiet;
+    const QuietStderr quiet;
     OutputMix = mix;
     OutputChannels = channels;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -118,7 +57,7 @@ int openOutput(uint32_t rate, int channels, Mixer mix, std::string& why) {
 
 int closeOutput(std::string&) {
     if (AudioDevice == 0) return 0;
-    QuietStderr quiet;
+    const QuietStderr quiet;
     SDL_CloseAudioDevice(AudioDevice);  // returns once the callback has finished
     AudioDevice = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

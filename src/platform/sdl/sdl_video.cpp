@@ -13,6 +13,7 @@
 #include "platform/dac.h"
 #include "platform/key_map.h"
 #include "platform/platform.h"
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/timer.h"
 #include "platform/viewer_keys.h"
@@ -104,6 +105,7 @@ bool openWindow(std::string& reason) {
     if (Window) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reason = std::string("no video: ") + SDL_GetError();
         return false;
@@ -373,6 +375,7 @@ bool chosenByUser(const std::string& driver) {
 
 bool sdlDisplayAvailable(std::string& reason) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reason = SDL_GetError();
         return false;
