@@ -299,6 +299,25 @@ TEST(Sound, NoAudioOutputSaysHowToPlaySilently) {
               "(from the menu: Play silently)");
 }
 
+// Without XDG_RUNTIME_DIR, the sound server's client library makes a directory of its own in the
+// temporary directory and a link to it in its configuration directory; found no server there,
+// the run leaves neither.
+TEST(Sound, WithoutARuntimeDirectoryNothingOfTheSoundLibrariesStays) {
+    test::ScratchDirectory dir;
+    for (const char* made : {"home", "tmp"}) std::filesystem::create_directory(dir.path / made);
+    const auto r = test::launch({.args = {Program, "--sound", "gus"},
+                                 .setEnv = {{"SDL_VIDEODRIVER", "dummy"},
+                                            {"SDL_AUDIODRIVER", "pulseaudio"},
+                                            {"HOME", dir / "home"},
+                                            {"XDG_CONFIG_HOME", dir / "home/.config"},
+                                            {"TMPDIR", dir / "tmp"}},
+                                 .unsetEnv = {"XDG_RUNTIME_DIR", "PULSE_SERVER", "PULSE_RUNTIME_PATH"}});
+    EXPECT_EQ(r.exitCode, 0) << test::report(r);
+    EXPECT_NE(r.out.find("\nGUS Error\n"), std::string::npos) << r.out;
+    EXPECT_EQ(test::entries(dir.path / "home"), std::vector<std::string>{});
+    EXPECT_EQ(test::entries(dir.path / "tmp"), std::vector<std::string>{});
+}
+
 // Where no display is to be found, SDL's look for one wakes the window systems' libraries, which
 // have their own words for what is missing (no XDG_RUNTIME_DIR): only the program's line shows.
 TEST(NoDisplay, OnlyTheProgramsLineShows) {
