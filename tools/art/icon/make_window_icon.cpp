@@ -21,9 +21,8 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> rgb = zarno::art::iconPixels(size);
     for (size_t i = 0; i < rgb.size(); ++i) text += (i % 24 ? " " : "\n    ") + std::to_string(rgb[i]) + ",";
     text += "\n};\n\n}  // namespace zarno::platform\n";
-    zarno::platform::WholeFile out;
     std::string error;
-    if (!out.open(argv[1], error) || (out.write(text.data(), text.size()), !out.commit(error))) {
+    if (!zarno::platform::writeWholeFile(argv[1], text.data(), text.size(), error)) {
         std::fprintf(stderr, "zarno2-make-window-icon: %s\n", error.c_str());
         return 1;
     }
