@@ -5,6 +5,7 @@
 #include "display/present.h"
 #include "display/text.h"
 #include "driver/lifecycle.h"
+#include "driver/show_state.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/virtual/virtual_platform.h"
@@ -25,8 +26,7 @@ void startVirtualEngine() {
     platform::useVirtualPlatform();
     platform::clearQuit();
     resetTickClock();
-    resetBuffers();
-    PresentCount = 0;
+    resetShow();
     installTickClock();
 }
 
