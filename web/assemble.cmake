@@ -1,8 +1,10 @@
-# Writes a page from web/index.html: cmake -DWEB=<web folder> -DOUT=<page> [-DPROGRAM=<program .js>] -P assemble.cmake
+# Writes a page from web/index.html:
+#   cmake -DWEB=<web folder> -DFACTS=<show_facts.json> -DOUT=<page> [-DPROGRAM=<program .js>] -P assemble.cmake
 # Without PROGRAM the page loads zarno2.js from beside it; with it the program is inside the page.
 file(READ ${WEB}/index.html page)
 file(READ ${WEB}/page.js script)
 file(READ ${WEB}/ring_worklet.js worklet)
+file(READ ${FACTS} facts)
 if(PROGRAM)
   file(READ ${PROGRAM} program)
   set(program_tag "<script>\n${program}\n</script>")
@@ -10,7 +12,7 @@ else()
   set(program "")
   set(program_tag "<script src=\"zarno2.js\"></script>")
 endif()
-foreach(part script worklet program)
+foreach(part script worklet facts program)
   string(TOLOWER "${${part}}" lower)
   string(FIND "${lower}" "</script" at)
   if(NOT at EQUAL -1)
@@ -18,6 +20,7 @@ foreach(part script worklet program)
   endif()
 endforeach()
 string(REPLACE "<!-- ring worklet -->" "${worklet}" page "${page}")
+string(REPLACE "<!-- show facts -->" "${facts}" page "${page}")
 string(REPLACE "<!-- page script -->" "${script}" page "${page}")
 string(REPLACE "<!-- program -->" "${program_tag}" page "${page}")
 file(WRITE ${OUT}.tmp "${page}")
