@@ -16,9 +16,9 @@ namespace {
 
 void startEffects() {
     resetBuffers();
-    resetRandom();
-    resetDiscs();
-    resetLandscape();
+    resetPart<RandomState>();
+    resetPart<DiscState>();
+    resetPart<LandscapeState>();
     fillRowOffsets();
     for (int i = 0; i < HalfSize; ++i) HalfFrame[i] = static_cast<uint8_t>(i * 13);
 }
@@ -90,7 +90,7 @@ BENCHMARK(BM_DrawLandscape);
 void BM_BuildTerrain(benchmark::State& state) {
     startEffects();
     for (auto _ : state) {
-        resetRandom();
+        resetPart<RandomState>();
         buildLandscapeTables();
         buildHeightMap();
         buildShadeMap();

@@ -16,7 +16,7 @@ using namespace zarno;
 bool loadBuiltPack() {
     platform::resetExtended();
     resetBuffers();
-    resetPack();
+    resetPart<PackState>();
     ExtendedHandle = allocExtended(320);
     PackStart = PackBase = lockExtended(ExtendedHandle);
     int file = -1;

@@ -1,46 +1,59 @@
 #include "core/buffers.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace zarno {
 
-uint8_t* FrameBuffer = nullptr;
-uint8_t* PictureBuffer = nullptr;
-uint8_t* HeightMap = nullptr;
-uint8_t* ShadeMap = nullptr;
-
-uint8_t HalfFrame[HalfSize];
-uint8_t HeldFrame[HalfSize];
-uint16_t RowOffsets[HalfHeight];
-uint16_t WindowOffset = 0;
-
-namespace {
-
-uint8_t* reserveBlock() { return static_cast<uint8_t*>(std::calloc(BlockSize, 1)); }
-
-void releaseBlock(uint8_t*& block) {
-    std::free(block);
-    block = nullptr;
+Block& Block::operator=(const Block& other) {
+    if (this == &other) return *this;
+    if (!other.reserved()) {
+        release();
+        return *this;
+    }
+    if (!reserved()) bytes_ = new uint8_t[BlockSize];
+    std::memcpy(bytes_, other.bytes_, BlockSize);
+    return *this;
 }
 
-}  // namespace
+Block& Block::operator=(Block&& other) noexcept {
+    if (this != &other) {
+        release();
+        bytes_ = std::exchange(other.bytes_, nullptr);
+    }
+    return *this;
+}
+
+void Block::release() {
+    delete[] bytes_;
+    bytes_ = nullptr;
+}
+
+bool Block::operator==(const Block& other) const {
+    if (!reserved() || !other.reserved()) return reserved() == other.reserved();
+    return std::memcmp(bytes_, other.bytes_, BlockSize) == 0;
+}
+
+bool Block::reserve() {
+    release();
+    bytes_ = new (std::nothrow) uint8_t[BlockSize]();
+    return reserved();
+}
 
 bool reserveBlocks() {
-    PictureBuffer = reserveBlock();
-    HeightMap = reserveBlock();
-    ShadeMap = reserveBlock();
-    FrameBuffer = reserveBlock();
-    if (PictureBuffer && HeightMap && ShadeMap && FrameBuffer) return true;
+    PictureState& p = Live<PictureState>;
+    if (p.PictureBuffer.reserve() && p.HeightMap.reserve() && p.ShadeMap.reserve() && p.FrameBuffer.reserve())
+        return true;
     releaseBlocks();
     return false;
 }
 
 void releaseBlocks() {
-    releaseBlock(HeightMap);
-    releaseBlock(FrameBuffer);
-    releaseBlock(ShadeMap);
-    releaseBlock(PictureBuffer);
+    PictureState& p = Live<PictureState>;
+    p.HeightMap.release();
+    p.FrameBuffer.release();
+    p.ShadeMap.release();
+    p.PictureBuffer.release();
 }
 
 void fillRowOffsets() {
@@ -48,12 +61,8 @@ void fillRowOffsets() {
 }
 
 void resetBuffers() {
-    releaseBlocks();
+    Live<PictureState> = {};
     reserveBlocks();
-    std::memset(HalfFrame, 0, sizeof HalfFrame);
-    std::memset(HeldFrame, 0, sizeof HeldFrame);
-    std::memset(RowOffsets, 0, sizeof RowOffsets);
-    WindowOffset = 0;
 }
 
 }  // namespace zarno

@@ -2,19 +2,11 @@
 
 namespace zarno {
 
-uint32_t RandSeed = 0;
-uint64_t RandomDraws = 0;
-
 uint16_t random(uint16_t n) {
     RandSeed = RandSeed * 134775813u + 1u;
     ++RandomDraws;
     const uint16_t high = static_cast<uint16_t>(RandSeed >> 16);
     return n == 0 ? 0 : static_cast<uint16_t>(high % n);
-}
-
-void resetRandom() {
-    RandSeed = 0;
-    RandomDraws = 0;
 }
 
 }  // namespace zarno

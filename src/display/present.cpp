@@ -10,8 +10,6 @@
 
 namespace zarno {
 
-uint32_t PresentCount = 0;
-
 namespace {
 PresentObserver Observer = nullptr;
 PresentControl Control = nullptr;

@@ -1,11 +1,19 @@
 // The present step: decay blur in place, retrace, copy, wait for the tick.
 #pragma once
 #include <cstdint>
+#include <string_view>
+
+#include "core/state.h"
 
 namespace zarno {
 
-// Frames presented since the program started (the frame log numbers them from 1).
-extern uint32_t PresentCount;
+struct PresentState {
+    static constexpr std::string_view Name = "present";
+    uint32_t PresentCount = 0;  // frames presented since the program started (the frame log numbers them from 1)
+    bool operator==(const PresentState&) const = default;
+};
+
+inline constexpr auto& PresentCount = Live<PresentState>.PresentCount;
 
 // The decay blur of the frame buffer, by the selected variant.
 void decayBlur();

@@ -5,8 +5,6 @@
 
 namespace zarno {
 
-uint8_t GlyphTable[32 * 64];
-
 namespace {
 
 constexpr int FirstGlyphCode = 96;

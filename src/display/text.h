@@ -4,9 +4,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/state.h"
+
 namespace zarno {
 
-extern uint8_t GlyphTable[32 * 64];
+struct GlyphState {
+    static constexpr std::string_view Name = "glyphs";
+    uint8_t GlyphTable[32 * 64]{};
+    bool operator==(const GlyphState&) const = default;
+};
+
+inline constexpr auto& GlyphTable = Live<GlyphState>.GlyphTable;
 
 void expandFont();
 void drawText(int16_t x, int16_t y, uint8_t colour, std::string_view text);

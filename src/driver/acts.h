@@ -3,9 +3,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/state.h"
+
 namespace zarno {
 
-extern uint8_t StarburstBrightness;
+struct StarburstState {
+    static constexpr std::string_view Name = "starburst";
+    uint8_t StarburstBrightness = 0;
+    bool operator==(const StarburstState&) const = default;
+};
+
+inline constexpr auto& StarburstBrightness = Live<StarburstState>.StarburstBrightness;
+
 extern const uint8_t PanColumns[50];
 extern const uint8_t PanRows[50];
 extern const std::string_view VerseTexts[4];

@@ -8,9 +8,6 @@
 
 namespace zarno {
 
-uint8_t DeltaFrameCount = 0;
-uint8_t FrameIndex = 0;
-
 namespace {
 
 // TickCount is reset after the frame was decoded, so decoding does not shorten the hold;

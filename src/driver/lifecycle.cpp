@@ -16,6 +16,7 @@
 #include "driver/acts.h"
 #include "driver/animation_player.h"
 #include "driver/scene_loop.h"
+#include "driver/show_state.h"
 #include "driver/viewer.h"
 #include "effects/discs.h"
 #include "effects/landscape.h"
@@ -95,17 +96,8 @@ void releaseResources() {
 
 void resetEngine() {
     resetTickClock();
-    resetBuffers();
-    resetRandom();
-    resetDiscs();
-    resetLandscape();
-    resetPack();
+    resetShow();
     platform::resetExtended();
-    PresentCount = 0;
-    StarburstBrightness = 0;
-    ZoomFactor = 0;
-    DeltaFrameCount = 0;
-    FrameIndex = 0;
 }
 
 void buildPrecomputedMaps() {
@@ -157,7 +149,9 @@ void startMemoryAndPack(const ShowOptions& options) {
 // False with a message when the span to play is not in the show.
 bool runShow(const ShowOptions& options, std::string& error) {
     try {
-        ViewerSettings viewer{options.start, options.end, {options.volume, false}, exportFrame, exports::markScene};
+        ViewerSettings viewer{options.start,           options.end,
+                              {options.volume, false}, exportFrame,
+                              exports::markScene,      view::parseFrameSize(options.size).value_or(view::FrameSize{})};
         return runViewedShow(viewer, error);
     } catch (const ShowStopped&) {
         // The viewer ended the show early; shutdown follows as after the last scene.
@@ -191,8 +185,6 @@ int runProgram(const ShowOptions& options) {
                      reason.c_str());
         return 2;
     }
-    setPresentObserver(exportFrame);
-    setSceneObserver(exports::markScene);
     platform::setHeardVolume({options.volume, false});
     setSoundFailureExit(endAfterSoundFailure);
 

@@ -10,13 +10,14 @@ struct ShowOptions {
     std::string pack;  // another pack file; checked before the show
     std::string frameLog, framesDir, record, contactSheet;
     std::string quality = "standard";  // the video's: "standard" (H.264) or "archive" (lossless)
-    std::string sound = "ask";     // "ask", "none" or "gus"
-    std::string blur = "fastest";  // or a blur variant's name
-    bool audioHash = false;        // the hash of the whole mixed audio after the farewell
+    std::string sound = "ask";         // "ask", "none" or "gus"
+    std::string blur = "fastest";      // or a blur variant's name
+    bool audioHash = false;            // the hash of the whole mixed audio after the farewell
     // The viewer's: how the window paces and shows the picture, the span to play, where
     // screenshots go and how loud the music is heard.
     std::string pacing = "host", scale = "fit", aspect = "4:3";
-    bool crt = false;
+    std::string crt = "sharp";  // the look's name
+    std::string size;           // the video's and the sized shots' frame, "" for the standard
     std::string start, end;
     std::string shots;
     int volume = 100;
@@ -32,7 +33,8 @@ int runProgram(const ShowOptions& options);
 // and before the fade, in the order that decides the shared generator's sequence.
 void buildPrecomputedMaps();
 
-// Every piece of engine state back to the program's first values (for tests).
+// The tick clock removed, the show's state back to its first values (resetShow) and the extended
+// block given back (for tests).
 void resetEngine();
 
 }  // namespace zarno

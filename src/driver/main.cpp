@@ -8,6 +8,7 @@
 #include "driver/options.h"
 #include "platform/file.h"
 #include "platform/platform.h"
+#include "platform/posix/posix_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/settings_file.h"
 #include "platform/tick_audio.h"
@@ -57,12 +58,13 @@ zarno::platform::WindowSettings windowSettings(const ProgramOptions& o) {
     using namespace zarno::view;
     return {o.fullscreen, o.pacing == "exact" ? Pacing::Exact : Pacing::Host,
             o.scale == "integer" ? Scale::Integer : Scale::Fit, o.aspect == "square" ? Aspect::Square : Aspect::Crt,
-            o.crt};
+            findLook(o.crt).value_or(Look::Sharp)};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    zarno::platform::ignoreClosedPipes();
     const std::vector<std::string> args(argv + 1, argv + argc);
     // The command line alone first: its errors, its actions and whether to read the settings.
     ProgramOptions request;
@@ -70,11 +72,11 @@ int main(int argc, char** argv) {
     if (!zarno::applyCommandLine(args, request, error)) return optionError(error);
     if (request.help) {
         std::fputs(zarno::helpText().c_str(), stdout);
-        return 0;
+        return zarno::platform::finishPrinting("zarno2", 0);
     }
     if (request.version) {
         std::puts(zarno::versionLine().c_str());
-        return 0;
+        return zarno::platform::finishPrinting("zarno2", 0);
     }
     // A run in a window that fails from here on says so in a box too, where no terminal shows it.
     if (!request.headless) zarno::platform::offerFailureBox();
@@ -85,10 +87,11 @@ int main(int argc, char** argv) {
     zarno::settleOptions(options);
     if (options.printConfig) {
         std::printf("# %s: %s\n%s", zarno::versionLine().c_str(), from.c_str(), zarno::settingsText(options).c_str());
-        return 0;
+        return zarno::platform::finishPrinting("zarno2", 0);
     }
 
     // The one place that picks the platform's implementations.
+    zarno::platform::useProcesses(zarno::platform::PosixProcesses);
     if (options.headless) {
         zarno::platform::useVirtualPlatform();
     } else {
@@ -100,8 +103,10 @@ int main(int argc, char** argv) {
         }
     }
     zarno::platform::installQuitSignals();
-    const int code = zarno::runProgram(options);
-    if (options.audioHash)
+    int code = zarno::runProgram(options);
+    if (options.audioHash) {
         std::printf("audio %016llx\n", static_cast<unsigned long long>(zarno::platform::mixedAudioHash()));
+        code = zarno::platform::finishPrinting("zarno2", code);
+    }
     zarno::platform::endProcess(code);
 }

@@ -11,8 +11,6 @@
 
 namespace zarno {
 
-uint8_t StarburstBrightness = 0;
-
 namespace {
 
 void creditFrame(std::string_view name, int16_t nameX, std::string_view line, int16_t lineX) {

@@ -1,11 +1,24 @@
 // The scenes: their names, and the two shapes every scene loop has.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
+#include "core/state.h"
 #include "display/present.h"
 #include "timing/tick_clock.h"
 
 namespace zarno {
+
+struct SceneState {
+    static constexpr std::string_view Name = "scene";
+    uint8_t SceneNumber = 0;  // the scene being played, from 1 in the show's order; 0 before the first
+    bool operator==(const SceneState&) const = default;
+};
+
+inline constexpr auto& SceneNumber = Live<SceneState>.SceneNumber;
+
+// The name of a scene by its number; "" for 0.
+std::string_view sceneName(uint8_t number);
 
 // Called at the start of every scene with its name: the exports, and tests.
 using SceneObserver = void (*)(const char* name);

@@ -41,6 +41,7 @@ constexpr int64_t LongSkipMicros = 10000000;
 
 struct State {
     ViewerSettings settings;
+    ShowState start;  // the show's state at its start, where every replay begins
     ShowMap map;
     bool mapped = false;
     bool mapping = false;  // the whole show replayed to find where its scenes begin
@@ -100,7 +101,7 @@ void endReplay() {
 
 // From the show's start, with nothing shown, to the frame before `target`.
 void beginReplay(uint32_t target) {
-    returnToShowStart();
+    V.start.restore();
     V.scene.clear();
     V.target = target;
     setPresentsShown(false);
@@ -109,7 +110,7 @@ void beginReplay(uint32_t target) {
 }
 
 void mapShow() {
-    returnToShowStart();
+    V.start.restore();
     V.map = ShowMap{};
     V.mapping = true;
     setPresentsShown(false);
@@ -158,7 +159,7 @@ void resume() {
 
 void shootAsShown() {
     std::vector<uint8_t> rgb;
-    int width = 0, height = 0;
+    int width = V.settings.shotSize.width, height = V.settings.shotSize.height;
     if (platform::shownPicture(rgb, width, height)) {
         exports::takeShownShot(PresentCount, std::move(rgb), width, height);
     } else if (!V.noWindowSaid) {
@@ -295,12 +296,13 @@ void onFrame(const PresentedFrame& frame) {
     if (V.settings.frames) V.settings.frames(frame);
 }
 
-// Whatever way the show ends, the engine is left as a plain run leaves it.
+// The viewer is connected to the presents and the scenes for its run only: whatever way the show
+// ends, the engine is left as a plain run leaves it.
 struct Uninstall {
     ~Uninstall() {
         setPresentControl(nullptr);
-        setPresentObserver(V.settings.frames);
-        setSceneObserver(V.settings.scenes);
+        setPresentObserver(nullptr);
+        setSceneObserver(nullptr);
         setPresentsShown(true);
         V.target = 0;
         V.mapping = false;
@@ -338,7 +340,7 @@ bool runViewedShow(const ViewerSettings& settings, std::string& error) {
     V = State{};
     V.settings = settings;
     platform::setHeardVolume(settings.volume);
-    keepShowStart();
+    V.start.keep();
     setSceneObserver(onScene);
     setPresentObserver(onFrame);
     setPresentControl(control);

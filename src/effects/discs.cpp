@@ -9,8 +9,6 @@
 
 namespace zarno {
 
-uint8_t DiscAngle[10];
-
 const DiscPoint DiscPoints[10] = {
     {50, 55, 60, 5},    {-50, -15, -80, 6}, {50, 53, 60, 7},  {50, 42, 60, 4},   {-50, 22, -80, 3},
     {-50, -14, -80, 5}, {50, -30, -80, 4},  {-50, 16, 80, 6}, {-50, -33, 80, 3}, {50, 19, -80, 7},
@@ -102,7 +100,5 @@ void drawDiscs() {
         DiscAngle[i] = static_cast<uint8_t>(angle + p.step);
     }
 }
-
-void resetDiscs() { std::memset(DiscAngle, 0, sizeof DiscAngle); }
 
 }  // namespace zarno

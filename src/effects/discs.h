@@ -2,6 +2,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string_view>
+
+#include "core/state.h"
 
 namespace zarno {
 
@@ -15,11 +18,16 @@ struct DiscPoint {
 extern const std::array<int16_t, 256> SineTable;
 extern const std::array<int16_t, 256> CosineTable;
 extern const DiscPoint DiscPoints[10];
-extern uint8_t DiscAngle[10];
+
+struct DiscState {
+    static constexpr std::string_view Name = "discs";
+    uint8_t DiscAngle[10]{};
+    bool operator==(const DiscState&) const = default;
+};
+
+inline constexpr auto& DiscAngle = Live<DiscState>.DiscAngle;
 
 void drawDiscs();
 void fillDisc(int16_t x, int16_t y, int16_t r);
-
-void resetDiscs();
 
 }  // namespace zarno

@@ -10,13 +10,6 @@
 
 namespace zarno {
 
-uint8_t DepthScale[100];
-uint16_t RowBase[100];
-uint16_t ColumnStep[100];
-uint8_t ColumnTop[320];
-uint8_t ColumnColour[320];
-uint8_t TravelRow = 0;
-
 namespace {
 
 constexpr int CameraColumn = 188;
@@ -148,15 +141,6 @@ void drawLandscape() {
     }
     finishSpans();
     TravelRow = static_cast<uint8_t>(TravelRow + 2);
-}
-
-void resetLandscape() {
-    std::memset(DepthScale, 0, sizeof DepthScale);
-    std::memset(RowBase, 0, sizeof RowBase);
-    std::memset(ColumnStep, 0, sizeof ColumnStep);
-    std::memset(ColumnTop, 0, sizeof ColumnTop);
-    std::memset(ColumnColour, 0, sizeof ColumnColour);
-    TravelRow = 0;
 }
 
 }  // namespace zarno

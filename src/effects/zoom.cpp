@@ -6,8 +6,6 @@
 
 namespace zarno {
 
-uint16_t ZoomFactor = 0;
-
 namespace {
 
 // Deviation: at factor 64 the last row and the last column reach up to 161 bytes past

@@ -1,9 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
+
+#include "core/state.h"
 
 namespace zarno {
 
-extern uint16_t ZoomFactor;
+struct ZoomState {
+    static constexpr std::string_view Name = "zoom";
+    uint16_t ZoomFactor = 0;
+    bool operator==(const ZoomState&) const = default;
+};
+
+inline constexpr auto& ZoomFactor = Live<ZoomState>.ZoomFactor;
 
 void holdFrame();
 void zoomHeldFrame();

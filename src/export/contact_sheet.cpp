@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <new>
 
 namespace zarno::exports {
 
@@ -118,13 +119,16 @@ SheetImage composeContactSheet(const std::vector<SheetEntry>& entries) {
     return image;
 }
 
-bool writeContactSheet(const std::string& path, std::string& error) {
+bool writeContactSheet(const std::string& path, std::string& error) try {
     SheetImage image = composeContactSheet(contactSheetEntries());
     if (image.rgb.empty()) {
         error = "no frames for the contact sheet " + path;
         return false;
     }
     return writeRgbPng(path, image.rgb.data(), image.width, image.height, error);
+} catch (const std::bad_alloc&) {
+    error = "not enough memory for the contact sheet " + path;
+    return false;
 }
 
 }  // namespace zarno::exports

@@ -8,18 +8,17 @@
 #include "export/png_writer.h"
 #include "export/recorder.h"
 #include "export/sink_queue.h"
+#include "platform/threads.h"
 #include "platform/tick_audio.h"
 #include "platform/whole_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace zarno::exports {
@@ -108,14 +107,22 @@ void saveFrame(QueuedItem& item) {
                          item.failure))
         return;
     std::lock_guard lock(Directory.mutex);
-    Directory.temporaries.push_back(item.staged);
+    try {
+        Directory.temporaries.push_back(item.staged);
+    } catch (const std::bad_alloc&) {
+        std::remove(item.staged.c_str());  // a temporary no list holds would stay behind
+        item.staged.clear();
+        throw;
+    }
 }
 
 // The frames in their places, in the order shown: a frame shown twice (after a seek) is the later.
 bool placeFrames(std::string& error) {
-    for (const StagedFrame& frame : Current.frames)
-        if (::rename(frame.temporary.c_str(), frame.target.c_str()) != 0 && error.empty())
-            error = "cannot write " + frame.target + ": " + std::strerror(errno);
+    for (const StagedFrame& frame : Current.frames) {
+        std::error_code failure;
+        std::filesystem::rename(frame.temporary, frame.target, failure);
+        if (failure && error.empty()) error = "cannot write " + frame.target + ": " + failure.message();
+    }
     std::lock_guard lock(Directory.mutex);
     Directory.temporaries.clear();
     return error.empty();
@@ -124,9 +131,11 @@ bool placeFrames(std::string& error) {
 // The frames of a run whose outputs are dropped go, and so do the directories it made for them.
 void dropFrames() {
     std::lock_guard lock(Directory.mutex);
-    for (const std::string& temporary : Directory.temporaries) ::unlink(temporary.c_str());
+    std::error_code ignored;
+    for (const std::string& temporary : Directory.temporaries) std::filesystem::remove(temporary, ignored);
     Directory.temporaries.clear();
-    for (const std::filesystem::path& dir : Directory.made) ::rmdir(dir.c_str());
+    // A directory that holds anything but what this run put there stays.
+    for (const std::filesystem::path& dir : Directory.made) std::filesystem::remove(dir, ignored);
 }
 
 // On any worker, several frames at once: the work of one frame that no other frame needs.
@@ -179,7 +188,7 @@ int workersFor(const SinkOptions& options) {
     int wanted = 1;
     if (!options.frameLog.empty()) wanted = fnv1a64VectorRuns() ? 5 : 6;
     if (!options.framesDir.empty()) wanted = 6;
-    return std::clamp(usableCores() - 1, 1, wanted);
+    return std::clamp(platform::usableCores() - 1, 1, wanted);
 }
 
 // The soundtrack of a video: every tick's samples join the frames in the queue.
@@ -274,6 +283,13 @@ void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t 
 
 bool closeSinks(std::string& error) {
     Queue.finish();
+    // What a worker lost for want of memory is missing from an output, and which one cannot be
+    // told: none is kept.
+    if (Queue.ranOutOfMemory()) {
+        abandonSinks();
+        error = "not enough memory to write the outputs; none was kept";
+        return false;
+    }
     std::string step;
     if (!placeFrames(step)) noteFailure(step);
     if (!closeLog(step)) noteFailure(step);

@@ -26,12 +26,16 @@ png_image imageHeader(int width, int height, png_uint_32 format) {
 // or not at all: in place, or (with temporary) under the temporary name for the caller to place.
 bool writePng(png_image& image, const std::string& path, const void* pixels, int stride, const void* colours,
               std::string* temporary, std::string& error) {
+    struct Freed {
+        png_image& image;
+        ~Freed() { png_image_free(&image); }
+    } freed{image};
     std::vector<uint8_t> bytes(PNG_IMAGE_PNG_SIZE_MAX(image));
     png_alloc_size_t size = bytes.size();
-    const bool encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, colours) != 0;
-    if (!encoded) error = "cannot write " + path + ": " + image.message;
-    png_image_free(&image);
-    if (!encoded) return false;
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, colours) == 0) {
+        error = "cannot write " + path + ": " + image.message;
+        return false;
+    }
     platform::WholeFile file;
     if (!file.open(path, error)) return false;
     file.write(bytes.data(), size);

@@ -1,28 +1,23 @@
 #include "export/recorder.h"
 
 #include "export/process.h"
-#include "export/sink_queue.h"
 #include "platform/dac.h"
 #include "platform/platform.h"
+#include "platform/processes.h"
+#include "platform/threads.h"
 #include "platform/whole_file.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 #include <vector>
 
 namespace zarno::exports {
@@ -42,7 +37,9 @@ constexpr auto StuckAfterQuit = std::chrono::seconds(3);
 constexpr size_t PaletteBytes = 1024;
 constexpr size_t FrameBytes = 64000 + PaletteBytes;
 // The pipes hold this much, so that the encoders and the worker seldom wait for each other.
-constexpr int PipeBytes = 1 << 20;
+constexpr size_t PipeBytes = 1 << 20;
+// How long a write waits for room in a pipe before it looks for a request to quit again.
+constexpr int PipeWaitMs = 100;
 
 struct Recording {
     bool active = false;
@@ -50,8 +47,8 @@ struct Recording {
     std::string format;  // ffmpeg's muxer for the file's extension
     VideoQuality quality = VideoQuality::Standard;
     fs::path tempDir;
-    ChildProcess encoder;
-    ChildProcess soundEncoder;
+    platform::ChildProcess encoder;
+    platform::ChildProcess soundEncoder;
     uint64_t videoBytes = 0, soundBytes = 0;  // written to the encoders' pipes
     bool soundStarted = false;                // its first samples came, whether or not it could be started
     std::string failure;                      // the first error, once the encode has gone wrong
@@ -60,7 +57,6 @@ struct Recording {
     Clock::time_point started;
     Clock::time_point lastDrawn;
     bool barDrawn = false;
-    struct sigaction previousPipeAction {};
 };
 
 Recording Current;
@@ -86,7 +82,7 @@ std::string lastLogLine(const fs::path& log) {
     return last;
 }
 
-std::string failureText(const std::string& what, int status, const fs::path& log) {
+std::string failureText(const std::string& what, const ChildStatus& status, const fs::path& log) {
     std::string text = what;
     std::string reason = describeStatus(status);
     if (!reason.empty()) text += " (" + reason + ")";
@@ -118,19 +114,19 @@ fs::path temporaryBase() {
 
 bool makeTempDir(fs::path& made, std::string& error) {
     const fs::path base = temporaryBase();
-    std::string pattern = (base / "zarno2-record-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        error = "cannot make a temporary directory in " + base.string() + ": " + std::strerror(errno);
+    std::string directory, reason;
+    if (!platform::makeTemporaryDirectory(base.string(), "zarno2-record-", directory, reason)) {
+        error = "cannot make a temporary directory in " + base.string() + ": " + reason;
         return false;
     }
-    made = pattern;
+    made = directory;
     return true;
 }
 
 // The scaler's threads: enough to keep up with the encoder, which has the other cores; the
 // archive's scaler writes four bytes a pixel and needs more of them.
 std::string scaleThreads(VideoQuality quality) {
-    const int cores = usableCores();
+    const int cores = platform::usableCores();
     return std::to_string(quality == VideoQuality::Archive ? std::clamp(cores / 2, 1, 8) : std::clamp(cores / 4, 1, 4));
 }
 
@@ -201,15 +197,6 @@ std::vector<std::string> muxArguments(bool withSound, const fs::path& out) {
     return args;
 }
 
-void ignoreBrokenPipes() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &Current.previousPipeAction);
-}
-
-void restoreBrokenPipes() { sigaction(SIGPIPE, &Current.previousPipeAction, nullptr); }
-
 void removeTempDir() {
     std::error_code ignored;
     if (!Current.tempDir.empty()) fs::remove_all(Current.tempDir, ignored);
@@ -218,37 +205,33 @@ void removeTempDir() {
 
 bool givingUp() { return GivenUp.load() || platform::abandoningSignal() != 0; }
 
-// An encoder started with a pipe for its input, written without blocking so that every wait for
-// it can see a request to quit.
-bool startEncoder(const std::vector<std::string>& args, const fs::path& log, ChildProcess& child, std::string& error) {
-    if (!startChild(args, true, log.string(), child, error)) return false;
-    fcntl(child.input, F_SETFL, fcntl(child.input, F_GETFL) | O_NONBLOCK);
-#ifdef F_SETPIPE_SZ
-    fcntl(child.input, F_SETPIPE_SZ, PipeBytes);
-#endif
-    return true;
-}
+// How a write to an encoder came out: all of it went in, the wait for the encoder to take it
+// was given up, the encoder no longer reads, or the pipe failed (error says why).
+struct Written {
+    enum class How : uint8_t { All, GivenUp, Closed, Failed };
+    How how = How::All;
+    std::string error;
+};
 
-// 0 when all was written, else the errno of the failed write: ECANCELED when the wait for the
-// encoder to take the bytes was given up. It is given up at once for an abandoning signal, and
+// The wait for the encoder to take the bytes is given up at once for an abandoning signal, and
 // after a request to quit once the encoder has taken nothing for a while: a request that comes
 // while it reads at its pace lets the frame go out whole, so the video can still be finished.
-int writeAll(int fd, const uint8_t* data, size_t size) {
+Written writeAll(platform::ChildProcess& child, const uint8_t* data, size_t size) {
     Clock::time_point lastTaken = Clock::now();
     while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written > 0) {
-            data += written;
-            size -= static_cast<size_t>(written);
+        const platform::PipeWrite put = platform::processes().write(child, data, size, PipeWaitMs);
+        if (put.state == platform::PipeWrite::State::Closed) return {Written::How::Closed, {}};
+        if (put.state == platform::PipeWrite::State::Failed) return {Written::How::Failed, put.error};
+        if (put.written > 0) {
+            data += put.written;
+            size -= put.written;
             lastTaken = Clock::now();
             continue;
         }
-        if (written < 0 && errno != EAGAIN && errno != EINTR) return errno;
-        if (givingUp() || (platform::quitRequested() && Clock::now() - lastTaken > StuckAfterQuit)) return ECANCELED;
-        pollfd out{fd, POLLOUT, 0};
-        poll(&out, 1, 100);
+        if (givingUp() || (platform::quitRequested() && Clock::now() - lastTaken > StuckAfterQuit))
+            return {Written::How::GivenUp, {}};
     }
-    return 0;
+    return {};
 }
 
 // A wait for an encoder to finish writing output gives up at once for an abandoning signal or
@@ -312,7 +295,7 @@ void endProgress() {
 
 // What an encoder takes: its name in messages, one piece of it and the many.
 struct Stream {
-    ChildProcess& encoder;
+    platform::ChildProcess& encoder;
     uint64_t& written;   // bytes written to its pipe
     const char* name;    // "video", "sound"
     const char* piece;   // "frame", "sound"
@@ -329,39 +312,38 @@ Stream soundStream() {
 
 // Whether the encoder has read nothing of what was written to it: it is all still in the pipe.
 bool tookNothing(const Stream& stream) {
-    int unread = 0;
-    return stream.written > 0 && stream.encoder.input >= 0 && ioctl(stream.encoder.input, FIONREAD, &unread) == 0 &&
-           static_cast<uint64_t>(unread) == stream.written;
+    return stream.written > 0 && stream.encoder.hasInput() &&
+           platform::processes().unread(stream.encoder) == static_cast<long long>(stream.written);
 }
 
 // A write to an encoder failed: the message says how the encoder ended, with its last line.
-void failEncode(int writeError, const Stream& stream) {
-    if (writeError == ECANCELED) {
-        killChild(stream.encoder);
+void failEncode(const Written& written, const Stream& stream) {
+    if (written.how == Written::How::GivenUp) {
+        platform::processes().kill(stream.encoder);
         noteFailure("the video was abandoned: " + program() + " took no " + stream.piece +
                     " after the request to quit");
         return;
     }
-    int status = finishChild(stream.encoder, stopOnQuit(stream.output));
+    const ChildStatus status = finishChild(stream.encoder, stopOnQuit(stream.output));
     std::string what = std::string("the ") + stream.name + " encode failed";
-    if (writeError == EPIPE)
+    if (written.how == Written::How::Closed)
         what += ": " + program() + " stopped reading " + stream.pieces;
-    else if (writeError != 0)
-        what += std::string(": ") + std::strerror(writeError);
+    else
+        what += ": " + written.error;
     noteFailure(failureText(what, status, stream.log));
 }
 
 // Waits for an encoder whose input has been closed. False with the message when it failed.
 bool endEncoder(const Stream& stream, bool untouched, std::string& error) {
-    int status = finishChild(stream.encoder, stopOnQuit(stream.output));
+    const ChildStatus status = finishChild(stream.encoder, stopOnQuit(stream.output));
     if (!Current.failure.empty()) {
         error = Current.failure;
         return false;
     }
     if (describeStatus(status).empty()) return true;
-    if (status == EndedByUs && untouched)
+    if (status.endedByUs && untouched)
         error = "the video was abandoned: " + program() + " took no " + stream.piece + " after the request to quit";
-    else if (status == EndedByUs)
+    else if (status.endedByUs)
         error = "the video was abandoned: " + program() + " did not finish it after the request to quit";
     else
         error = failureText(std::string("the ") + stream.name + " encode failed", status, stream.log);
@@ -371,8 +353,7 @@ bool endEncoder(const Stream& stream, bool untouched, std::string& error) {
 // Both encoders are told the end at once, so that the sound is done while the picture is.
 bool endEncodes(std::string& error) {
     const bool pictureUntouched = tookNothing(pictureStream()), soundUntouched = tookNothing(soundStream());
-    if (Current.soundEncoder.input >= 0) close(Current.soundEncoder.input);
-    Current.soundEncoder.input = -1;
+    platform::processes().closeInput(Current.soundEncoder);
     return endEncoder(pictureStream(), pictureUntouched, error) &&
            (!Current.soundStarted || endEncoder(soundStream(), soundUntouched, error));
 }
@@ -382,14 +363,11 @@ bool mux(std::string& error) {
     if (!Current.soundStarted) std::fputs("note: no soundtrack was captured, so the video has no sound\n", stderr);
     platform::WholeFile out;
     if (!out.open(Current.file, error)) return false;
-    std::string startError;
-    int status = runChild(muxArguments(Current.soundStarted, out.temporaryPath()), muxLog().string(), startError,
-                          stopOnQuit(out.temporaryPath()));
-    if (status == -1 && !startError.empty()) {
-        error = startError;
+    ChildStatus status;
+    if (!runChild(muxArguments(Current.soundStarted, out.temporaryPath()), muxLog().string(), status, error,
+                  stopOnQuit(out.temporaryPath())))
         return false;
-    }
-    if (status == EndedByUs) {
+    if (status.endedByUs) {
         error = "the video was abandoned: " + program() + " did not write it after the request to quit";
         return false;
     }
@@ -397,13 +375,19 @@ bool mux(std::string& error) {
         error = failureText(program() + " could not write " + Current.file, status, muxLog());
         return false;
     }
+    // A muxer that ends well but wrote nothing would put an empty file in the old one's place.
+    std::error_code unreadable;
+    const uintmax_t size = fs::file_size(out.temporaryPath(), unreadable);
+    if (unreadable || size == 0) {
+        error = failureText(program() + " wrote nothing to " + Current.file, status, muxLog());
+        return false;
+    }
     return out.commit(error);
 }
 
 void endRecording() {
-    killChild(Current.encoder);
-    killChild(Current.soundEncoder);
-    restoreBrokenPipes();
+    platform::processes().kill(Current.encoder);
+    platform::processes().kill(Current.soundEncoder);
     removeTempDir();
     Current.active = false;
     Current.soundStarted = false;
@@ -416,7 +400,7 @@ void endRecording() {
 void setEncoderProgram(const std::string& name) { EncoderProgram = name; }
 
 bool checkRecording(const std::string& file, VideoQuality quality, std::string& error) {
-    if (!programExists(program())) {
+    if (!platform::processes().programExists(program())) {
         error = program() + " not found: install it (apt-get install ffmpeg) to record a video";
         return false;
     }
@@ -448,11 +432,10 @@ bool startRecording(const std::string& file, VideoQuality quality, std::string& 
     }
     if (!checkRecording(file, quality, error) || !makeTempDir(Current.tempDir, error)) return false;
     Current.quality = quality;
-    if (!startEncoder(encoderArguments(), encodeLog(), Current.encoder, error)) {
+    if (!platform::processes().start(encoderArguments(), PipeBytes, encodeLog().string(), Current.encoder, error)) {
         removeTempDir();
         return false;
     }
-    ignoreBrokenPipes();
     GivenUp = false;
     Current.active = true;
     Current.file = file;
@@ -479,10 +462,10 @@ bool recordFrame(const uint8_t* pixels64000, const uint8_t* dac768, std::string&
         palette[i] =
             0xFF000000u | uint32_t{colours[3 * i]} << 16 | uint32_t{colours[3 * i + 1]} << 8 | colours[3 * i + 2];
     std::memcpy(Current.frame.data() + 64000, palette.data(), PaletteBytes);
-    int writeError = writeAll(Current.encoder.input, Current.frame.data(), Current.frame.size());
+    const Written written = writeAll(Current.encoder, Current.frame.data(), Current.frame.size());
     Current.videoBytes += Current.frame.size();
-    if (writeError != 0) {
-        failEncode(writeError, pictureStream());
+    if (written.how != Written::How::All) {
+        failEncode(written, pictureStream());
         error = Current.failure;
         return false;
     }
@@ -498,14 +481,15 @@ void recordSound(uint32_t rate, int channels, const int16_t* samples, size_t cou
     if (!Current.soundStarted) {
         Current.soundStarted = true;
         std::string error;
-        if (!startEncoder(soundArguments(rate, channels), soundLog(), Current.soundEncoder, error)) {
+        if (!platform::processes().start(soundArguments(rate, channels), PipeBytes, soundLog().string(),
+                                         Current.soundEncoder, error)) {
             noteFailure(error);
             return;
         }
     }
-    int writeError =
-        writeAll(Current.soundEncoder.input, reinterpret_cast<const uint8_t*>(samples), count * sizeof(int16_t));
-    if (writeError != 0) failEncode(writeError, soundStream());
+    const Written written =
+        writeAll(Current.soundEncoder, reinterpret_cast<const uint8_t*>(samples), count * sizeof(int16_t));
+    if (written.how != Written::How::All) failEncode(written, soundStream());
 }
 
 void giveUpRecordingWaits() { GivenUp = true; }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -62,11 +63,13 @@ std::string targetOf(const Shot& shot) {
 // Called without the lock; gives the failure, if any.
 std::string writeOne(const Shot& shot) {
     std::string error;
-    const std::string target = targetOf(shot);
-    if (writeWhole(shot, target, error))
-        std::fprintf(stderr, "zarno2: screenshot %s\n", target.c_str());
-    else
-        std::fprintf(stderr, "zarno2: %s\n", error.c_str());
+    try {
+        const std::string target = targetOf(shot);
+        if (writeWhole(shot, target, error)) std::fprintf(stderr, "zarno2: screenshot %s\n", target.c_str());
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to write the screenshot " + shot.name;
+    }
+    if (!error.empty()) std::fprintf(stderr, "zarno2: %s\n", error.c_str());
     return error;
 }
 

@@ -1,9 +1,10 @@
 #include "export/sink_queue.h"
 
+#include "platform/threads.h"
+
 #include <algorithm>
 #include <chrono>
-#include <pthread.h>
-#include <sched.h>
+#include <new>
 #include <system_error>
 
 namespace zarno::exports {
@@ -26,19 +27,12 @@ void pause() {
 
 }  // namespace
 
-int usableCores() {
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
-#endif
-    return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
-}
-
 void SinkQueue::start(int workers, Stage first, Stage second) {
     drop();
     first_ = first;
     second_ = second;
     started_ = true;
+    outOfMemory_ = false;
     slots_.resize(Slots);
     // Without threads (a page built without them, a process at its limit) the stages run on
     // the show's thread as each slot is published.
@@ -81,8 +75,8 @@ QueuedItem& SinkQueue::claim() {
 // sleepers, so one of the two always sees the other.
 void SinkQueue::publish() {
     if (threads_.empty()) {
-        first_(slots_.front());
-        second_(slots_.front());
+        run(first_, slots_.front());
+        run(second_, slots_.front());
         return;
     }
     const uint64_t filled = filled_.fetch_add(1) + 1;
@@ -126,7 +120,7 @@ void SinkQueue::deliverReady() {
     while (!delivering_.exchange(true)) {
         for (uint64_t next = done_.load(); !dropping_ && ready_[next % Slots]; next = done_.load()) {
             ready_[next % Slots] = false;
-            second_(slots_[next % Slots]);
+            run(second_, slots_[next % Slots]);
             done_.store(next + 1);
             if (fillerWaits_) {
                 std::lock_guard lock(mutex_);
@@ -140,15 +134,21 @@ void SinkQueue::deliverReady() {
     }
 }
 
+void SinkQueue::run(Stage stage, QueuedItem& item) {
+    try {
+        stage(item);
+    } catch (const std::bad_alloc&) {
+        outOfMemory_ = true;
+    }
+}
+
 // A worker that has taken a slot through the first stage leaves it ready; whichever worker
 // finds the next slot in order ready, while no other does, runs the second stage on it and on
 // every ready one after it, so that no worker waits for its turn.
 void SinkQueue::work() {
-#ifdef __linux__
-    pthread_setname_np(pthread_self(), "zarno2 sinks");
-#endif
+    platform::nameThisThread("zarno2 sinks");
     for (uint64_t mine = 0; take(mine);) {
-        first_(slots_[mine % Slots]);
+        run(first_, slots_[mine % Slots]);
         ready_[mine % Slots] = true;
         deliverReady();
     }

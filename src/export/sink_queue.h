@@ -16,9 +16,6 @@
 
 namespace zarno::exports {
 
-// The processors this process may run on (its affinity), at least 1.
-int usableCores();
-
 struct QueuedItem {
     enum class Kind : uint8_t { Frame, Scene, Sound };
     Kind kind = Kind::Frame;
@@ -64,9 +61,15 @@ public:
     void finish();
     // Ends the workers at once: what they have not begun is dropped.
     void drop();
+    // Whether a stage ran out of memory since the start: the slot it had is lost, and the
+    // outputs it feeds are not whole.
+    bool ranOutOfMemory() const { return outOfMemory_; }
 
 private:
     void work();
+    // One stage on one slot; memory that runs out is noted, not thrown, for a worker's
+    // exception would end the program on the spot.
+    void run(Stage stage, QueuedItem& item);
     // The next slot for this worker's first stage; false when the workers are to end.
     bool take(uint64_t& mine);
     // Runs the second stage on every slot that is next in order and ready, unless another
@@ -92,6 +95,7 @@ private:
     std::atomic<bool> delivering_ = false;          // a worker runs the second stage
     std::atomic<bool> ending_ = false;              // finish: no more slots come
     std::atomic<bool> dropping_ = false;            // drop: leave at once
+    std::atomic<bool> outOfMemory_ = false;         // a stage ran out of memory
     std::array<std::atomic<bool>, Slots> ready_{};  // through the first stage, waiting for the second
     alignas(64) std::mutex mutex_;
     std::condition_variable work_;   // a slot to take, or the end

@@ -134,8 +134,11 @@ void installCrashHandlers() {
     action.sa_handler = onCrash;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_NODEFER;
-    for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i)
+    for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i) {
         sigaction(CrashSignals[i], &action, &Previous[i]);
+        // A signal the program ignores (SIGPIPE) ends nothing, and stays ignored.
+        if (Previous[i].sa_handler == SIG_IGN) sigaction(CrashSignals[i], &Previous[i], nullptr);
+    }
     installStopHandlers();
 }
 

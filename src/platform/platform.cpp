@@ -1,9 +1,11 @@
 #include "platform/platform.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/keyboard.h"
 #include "platform/whole_file.h"
@@ -52,6 +54,15 @@ void installQuitSignals() {
     // A file that would grow past the size limit gets a failed write, which is reported and
     // cleaned up, instead of the signal that would end the program on the spot.
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void ignoreClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+int finishPrinting(const char* program, int code) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(errno ? errno : EIO));
+    return code == 0 ? 1 : code;
 }
 
 void setExitNotice(void (*notice)(int code)) { ExitNotice = notice; }

@@ -23,6 +23,14 @@ int abandoningSignal();
 // flag, and the program leaves through its own shutdown.
 void installQuitSignals();
 
+// A reader of standard output that goes away makes the writes to it fail instead of ending the
+// program: a run's outputs are still finished, and its exit code tells what became of them.
+void ignoreClosedPipes();
+// For a run whose standard output is what was asked for: flushes it and returns code or, when
+// anything written to it was lost (a full disk, a reader gone), says so on standard error in
+// program's name and returns 1 in place of 0.
+int finishPrinting(const char* program, int code);
+
 // Leaves the terminal as it was found, removes every output file not finished, flushes the
 // standard streams and ends the process: with code, or by the abandoning signal if one came.
 // Ending with a code, it first tells the exit notice, if one is set.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -44,11 +45,11 @@ void freeSlot(int& slot) {
 int createTemporary(const std::string& directory, std::string& made) {
     static std::atomic<unsigned> Counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name =
+        std::string name =
             directory + "/.zarno2-" + std::to_string(::getpid()) + "-" + std::to_string(Counter.fetch_add(1)) + ".tmp";
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            made = name;
+            made.swap(name);
             return fd;
         }
         if (errno != EEXIST) return -1;
@@ -59,6 +60,27 @@ int createTemporary(const std::string& directory, std::string& made) {
 std::string directoryOf(const std::string& target) {
     const std::filesystem::path parent = std::filesystem::path(target).parent_path();
     return parent.empty() ? "." : parent.string();
+}
+
+// The file that target names once its symbolic links are followed (as the kernel follows them,
+// at most 40): an output written through a link replaces the link's end and keeps the link. A
+// link that leads nowhere ends at the file it would make. False with errno set.
+bool endOfLinks(const std::string& target, std::string& end) {
+    end = target;
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::lstat(end.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
+        if (!S_ISLNK(info.st_mode)) return true;
+        if (hops == 40) {
+            errno = ELOOP;
+            return false;
+        }
+        char link[PATH_MAX];
+        const ssize_t size = ::readlink(end.c_str(), link, sizeof link - 1);
+        if (size < 0) return false;
+        const std::string to(link, size_t(size));
+        end = (!to.empty() && to.front() == '/') || directoryOf(end) == "." ? to : directoryOf(end) + "/" + to;
+    }
 }
 
 }  // namespace
@@ -77,39 +99,67 @@ bool writableDirectory(const std::string& directory, std::string& reason) {
     return false;
 }
 
-bool checkOutputTarget(const std::string& target, std::string& reason) {
-    const std::string directory = directoryOf(target);
+namespace {
+
+// The checks of a target whose links, if any, are followed: end is the file to be written.
+bool checkEnd(const std::string& end, std::string& reason) {
+    const std::string directory = directoryOf(end);
     if (!writableDirectory(directory, reason)) return false;
-    const std::string name = std::filesystem::path(target).filename().string();
+    const std::string name = std::filesystem::path(end).filename().string();
     const long longest = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    if (name.empty() || name == "." || name == "..") {
+        reason = end + ": not a file name";
+        return false;
+    }
+    if ((longest > 0 && name.size() > size_t(longest)) || end.size() >= PATH_MAX) {
+        reason = end + ": " + std::strerror(ENAMETOOLONG);
+        return false;
+    }
+    struct stat info {};
+    if (::stat(end.c_str(), &info) != 0) {
+        if (errno == ENOENT) return true;
+        reason = end + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        reason = end + ": is a directory";
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = end + ": not a regular file";
+        return false;
+    }
+    // The rename could replace a file its owner made read-only; that is refused as a write is.
+    if (::access(end.c_str(), W_OK) != 0) {
+        reason = end + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// The file a write to target replaces, checked; false with the reason.
+bool outputEnd(const std::string& target, std::string& end, std::string& reason) {
+    const std::string name = std::filesystem::path(target).filename().string();
     if (name.empty() || name == "." || name == "..") {
         reason = target + ": not a file name";
         return false;
     }
-    if ((longest > 0 && name.size() > size_t(longest)) || target.size() >= PATH_MAX) {
+    if (target.size() >= PATH_MAX) {
         reason = target + ": " + std::strerror(ENAMETOOLONG);
         return false;
     }
-    struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) {
-        if (errno == ENOENT) return true;
+    if (!endOfLinks(target, end)) {
         reason = target + ": " + std::strerror(errno);
         return false;
     }
-    if (S_ISDIR(info.st_mode)) {
-        reason = target + ": is a directory";
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = target + ": not a regular file";
-        return false;
-    }
-    // The rename could replace a file its owner made read-only; that is refused as a write is.
-    if (::access(target.c_str(), W_OK) != 0) {
-        reason = target + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return checkEnd(end, reason);
+}
+
+}  // namespace
+
+bool checkOutputTarget(const std::string& target, std::string& reason) {
+    std::string end;
+    return outputEnd(target, end, reason);
 }
 
 bool checkOutputDirectory(const std::string& directory, std::string& reason) {
@@ -124,23 +174,31 @@ bool checkOutputDirectory(const std::string& directory, std::string& reason) {
 bool WholeFile::open(const std::string& target, std::string& error) {
     discard();
     failure_ = 0;
-    std::string made;
-    const int fd = createTemporary(directoryOf(target), made);
+    std::string end, reason, made;
+    if (!outputEnd(target, end, reason)) {
+        error = "cannot write " + target + ": " + reason;
+        return false;
+    }
+    // Nothing that may run out of memory comes between the temporary's making and its handing
+    // to discard().
+    target_ = target;
+    end_.swap(end);
+    const int fd = createTemporary(directoryOf(end_), made);
     if (fd < 0) {
         error = "cannot write " + target + ": " + std::strerror(errno);
         return false;
     }
     slot_ = takeSlot(made);
-    temporary_ = made;
-    target_ = target;
+    temporary_.swap(made);
     // The file it replaces keeps its permissions.
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    if (::stat(end_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     stream_ = ::fdopen(fd, "wb");
     if (!stream_) {
-        error = "cannot write " + target + ": " + std::strerror(errno);
+        const int failure = errno;
         ::close(fd);
         discard();
+        error = "cannot write " + target + ": " + std::strerror(failure);
         return false;
     }
     return true;
@@ -173,14 +231,14 @@ bool WholeFile::finish(std::string& error) {
 bool WholeFile::closeAsTemporary(std::string& temporary, std::string& error) {
     if (!finish(error)) return false;
     freeSlot(slot_);
-    temporary = temporary_;
+    temporary.swap(temporary_);
     temporary_.clear();
     return true;
 }
 
 bool WholeFile::commit(std::string& error) {
     if (!finish(error)) return false;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (::rename(temporary_.c_str(), end_.c_str()) != 0) {
         error = "cannot write " + target_ + ": " + std::strerror(errno);
         discard();
         return false;
@@ -196,6 +254,17 @@ void WholeFile::discard() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
     freeSlot(slot_);
+}
+
+bool makeTemporaryDirectory(const std::string& base, const std::string& prefix, std::string& made,
+                            std::string& reason) {
+    std::string pattern = (std::filesystem::path(base) / (prefix + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    made = pattern;
+    return true;
 }
 
 void removeUnfinishedFiles() {

@@ -1,5 +1,6 @@
 // Output that appears whole or not at all: it is written to a temporary file in the target's
-// own directory and renamed over the target only once every byte is out. Until then an old
+// own directory and renamed over the target only once every byte is out. A target that is a
+// symbolic link is written through it: the link's end is replaced and the link stays. Until then an old
 // file of that name is untouched; on any failure, or when the program is ended first, the
 // temporary is removed.
 #pragma once
@@ -16,7 +17,8 @@ public:
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
 
-    // Makes the temporary beside target. False with a one-line reason.
+    // Makes the temporary beside target, once checkOutputTarget has found it fit. False with a
+    // one-line reason.
     bool open(const std::string& target, std::string& error);
     // False once a write has failed; the reason is kept for commit.
     bool write(const void* data, size_t size);
@@ -36,7 +38,7 @@ public:
 private:
     bool finish(std::string& error);  // flushed and closed, or false with the temporary removed
 
-    std::string target_, temporary_;
+    std::string target_, end_, temporary_;  // as named, its links followed, the temporary
     std::FILE* stream_ = nullptr;
     int failure_ = 0;  // errno of the first failed write
     int slot_ = -1;
@@ -44,13 +46,18 @@ private:
 
 // Whether target can be written as a whole file: its directory exists and takes new files, the
 // name fits the file system, and a file already there is a regular file that may be replaced.
-// False with the reason, which names the path at fault.
+// For a symbolic link all this holds of the link's end. False with the reason, which names the
+// path at fault.
 bool checkOutputTarget(const std::string& target, std::string& reason);
 // Whether directory exists and takes new files; false with the reason.
 bool writableDirectory(const std::string& directory, std::string& reason);
 // Whether files can be written in directory: it is one and takes new files, or it can be made
 // under the nearest directory that exists.
 bool checkOutputDirectory(const std::string& directory, std::string& reason);
+
+// Makes a new directory, that only its owner may use, in base under a name that starts with
+// prefix and that no other file has. False with the reason.
+bool makeTemporaryDirectory(const std::string& base, const std::string& prefix, std::string& made, std::string& reason);
 
 // Removes every temporary that is neither committed nor discarded. Async-signal-safe, for the
 // handlers of the signals that end the program.

@@ -6,14 +6,9 @@
 
 namespace zarno {
 
-uint32_t PackBase = 0;
-uint32_t PackCursor = 0;
-uint16_t PictureLength = 0;
-uint16_t FrameHold = 0;
 const uint16_t VerseLengths[4] = {
     uint16_t(PackLayout[VersePicture1].packed), uint16_t(PackLayout[VersePicture2].packed),
     uint16_t(PackLayout[VersePicture3].packed), uint16_t(PackLayout[VersePicture4].packed)};
-uint32_t PackStart = 0;
 
 namespace {
 
@@ -96,14 +91,6 @@ bool checkPack(std::string& reason) {
     const PackReport report = walkPack(PackStart);
     reason = report.reason;
     return report.ok();
-}
-
-void resetPack() {
-    PackBase = 0;
-    PackCursor = 0;
-    PictureLength = 0;
-    FrameHold = 0;
-    PackStart = 0;
 }
 
 }  // namespace zarno

@@ -4,9 +4,6 @@
 
 namespace zarno {
 
-std::atomic<uint16_t> TickCount{0};
-uint16_t FrameStartTick = 0;
-
 namespace {
 platform::TimerHandler SavedTimerVector = nullptr;
 bool Installed = false;
@@ -31,8 +28,6 @@ bool tickClockInstalled() { return Installed; }
 
 void resetTickClock() {
     if (Installed) removeTickClock();
-    TickCount = 0;
-    FrameStartTick = 0;
     SavedTimerVector = nullptr;
 }
 

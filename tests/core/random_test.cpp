@@ -1,11 +1,11 @@
 #include "core/random.h"
 
-#include "support/initial_state.h"
+#include "support/engine.h"
 
 namespace zarno {
 namespace {
 
-using RandomTest = test::InitialState;
+using RandomTest = test::VirtualEngine;
 
 // Known points of the sequence from seed 0: the first seeds and draws, and the 1,002nd draw.
 TEST_F(RandomTest, FollowsTheCongruentialSequenceFromSeedZero) {
@@ -33,15 +33,6 @@ TEST_F(RandomTest, ResultStaysBelowTheRange) {
     for (uint16_t n : {1, 2, 13, 20, 320, 65535}) {
         for (int k = 0; k < 200; ++k) ASSERT_LT(random(n), n);
     }
-}
-
-TEST_F(RandomTest, ResetReturnsToTheFirstState) {
-    random(7);
-    random(7);
-    resetRandom();
-    EXPECT_EQ(RandSeed, 0u);
-    EXPECT_EQ(RandomDraws, 0u);
-    EXPECT_EQ(random(1020), 0);
 }
 
 }  // namespace

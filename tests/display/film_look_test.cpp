@@ -3,9 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/buffers.h"
+#include "core/random.h"
 #include "effects/landscape.h"
 #include "effects/terrain.h"
-#include "support/initial_state.h"
+#include "support/engine.h"
 
 namespace zarno {
 namespace {
@@ -16,7 +18,7 @@ struct Shake {
 
 void PrintTo(const Shake& s, std::ostream* os) { *os << "dx " << s.dx << " dy " << s.dy; }
 
-class FilmLookTest : public test::InitialState {
+class FilmLookTest : public test::VirtualEngine {
 protected:
     // The shake the next shaking call will draw: its 11th and 12th numbers.
     static Shake nextShake() {

@@ -4,8 +4,9 @@
 #include <ostream>
 #include <string>
 
+#include "core/buffers.h"
 #include "platform/font.h"
-#include "support/initial_state.h"
+#include "support/engine.h"
 
 namespace zarno {
 namespace {
@@ -19,10 +20,10 @@ void PrintTo(const Box& b, std::ostream* os) {
     *os << "x " << b.left << "-" << b.right << ", y " << b.top << "-" << b.bottom << ", " << b.count << " pixels";
 }
 
-class TextTest : public test::InitialState {
+class TextTest : public test::VirtualEngine {
 protected:
     void SetUp() override {
-        InitialState::SetUp();
+        VirtualEngine::SetUp();
         expandFont();
     }
     // Solid glyphs make each letter's cell visible, whatever the font's letters look like.

@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "core/buffers.h"
+#include "core/random.h"
 #include "display/present.h"
 #include "platform/extended.h"
 #include "store/pack.h"
-#include "support/initial_state.h"
+#include "support/engine.h"
 #include "timing/tick_clock.h"
 
 namespace zarno {
@@ -20,14 +22,11 @@ void appendRecord(std::vector<uint8_t>& bytes, const std::vector<uint8_t>& token
     bytes.push_back(static_cast<uint8_t>(hold >> 8));
 }
 
-class AnimationTest : public test::InitialState {
+class AnimationTest : public test::VirtualEngine {
 protected:
     void SetUp() override {
-        InitialState::SetUp();
+        VirtualEngine::SetUp();
         platform::resetExtended();
-        resetPack();
-        DeltaFrameCount = 0;
-        FrameIndex = 0;
     }
     // Places the animation in the extended block and sets up the call as the driver does.
     void load(const std::vector<uint8_t>& bytes) {

@@ -299,6 +299,96 @@ TEST(AudioHash, ComesAfterTheFarewellAndIsTheSameEveryRun) {
     EXPECT_EQ(s.back(), "audio cbf29ce484222325");
 }
 
+// Standard output that fails: where it is what was asked for, the run fails with a line that
+// says so; where it only carries the start-up lines, the run goes on and finishes its outputs.
+struct Printing {
+    const char* name;
+    std::vector<std::string> args;  // "@" is the scratch directory
+    test::StandardOutput output;
+    int exitCode;
+    std::string errLine;  // all of standard error, "" for nothing
+    std::string made;     // a file the run must have written, "@" as in args
+};
+
+void PrintTo(const Printing& c, std::ostream* os) { *os << c.name; }
+
+class FailingStandardOutput : public ::testing::TestWithParam<Printing> {};
+
+TEST_P(FailingStandardOutput, FailsTheRunOnlyWhereItIsThePoint) {
+    const Printing& c = GetParam();
+    test::ScratchDirectory dir;
+    test::Launch run;
+    for (const std::string& a : c.args) run.args.push_back(dir.expand(a));
+    run.output = c.output;
+    run.boundSeconds = 120;
+    const test::Outcome r = test::launch(run);
+    ASSERT_FALSE(r.hung) << test::report(r);
+    EXPECT_EQ(r.endSignal, 0) << test::report(r);
+    EXPECT_EQ(r.exitCode, c.exitCode) << test::report(r);
+    EXPECT_EQ(r.err, c.errLine.empty() ? "" : c.errLine + "\n");
+    if (!c.made.empty()) {
+        EXPECT_GT(std::filesystem::file_size(dir.expand(c.made)), 0u);
+    }
+}
+
+const std::string PackTool = ZARNO_BUILD_DIR "/zarno2-pack";
+const std::string Full = ": cannot write to standard output: No space left on device";
+const std::string Gone = ": cannot write to standard output: Broken pipe";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingStandardOutput,
+    ::testing::Values(Printing{"PrintConfigOnAFullDisk",
+                               {Program, "--no-config", "--print-config"},
+                               test::StandardOutput::Full,
+                               1,
+                               "zarno2" + Full,
+                               ""},
+                      Printing{"PrintConfigToAReaderGone",
+                               {Program, "--no-config", "--print-config"},
+                               test::StandardOutput::ReaderGone,
+                               1,
+                               "zarno2" + Gone,
+                               ""},
+                      Printing{
+                          "HelpOnAFullDisk", {Program, "--help"}, test::StandardOutput::Full, 1, "zarno2" + Full, ""},
+                      Printing{"AudioHashOnAFullDisk",
+                               {Program, "--sound", "gus", "--audio-hash", "--end", "50"},
+                               test::StandardOutput::Full,
+                               1,
+                               "zarno2" + Full,
+                               ""},
+                      Printing{"PackInfoOnAFullDisk",
+                               {PackTool, "info", Program},
+                               test::StandardOutput::Full,
+                               1,
+                               "zarno2-pack" + Full,
+                               ""},
+                      Printing{"PackInfoToAReaderGone",
+                               {PackTool, "info", Program},
+                               test::StandardOutput::ReaderGone,
+                               1,
+                               "zarno2-pack" + Gone,
+                               ""},
+                      Printing{"ShowWithItsReaderGone",
+                               {Program, "--headless", "--sound", "none", "--frame-log", "@show.log", "--end", "300"},
+                               test::StandardOutput::ReaderGone,
+                               0,
+                               "",
+                               "@show.log"},
+                      Printing{"ShowOnAFullDisk",
+                               {Program, "--headless", "--sound", "none", "--frame-log", "@show.log"},
+                               test::StandardOutput::Full,
+                               0,
+                               "",
+                               "@show.log"},
+                      Printing{"PackBuildWithItsReaderGone",
+                               {PackTool, "build", "@new.pak"},
+                               test::StandardOutput::ReaderGone,
+                               0,
+                               "",
+                               "@new.pak"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Prompts, EndOfInputBeforeAnAnswerEndsCleanly) {
     const auto r = test::launch({.args = {Program, "--headless"}, .input = "3"});
     EXPECT_EQ(r.exitCode, 0) << test::report(r);

@@ -15,6 +15,7 @@
 #include "support/png_read.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
+#include "view/picture.h"
 
 namespace zarno {
 namespace {
@@ -46,6 +47,21 @@ std::map<uint32_t, uint64_t> goldenHashes() {
     std::string hash;
     while (in >> frame >> tick >> hash) out[frame] = std::stoull(hash, nullptr, 16);
     return out;
+}
+
+// An indexed shot through the picture pipeline at a size, as red, green and blue bytes.
+std::vector<uint8_t> pipelinePicture(const test::ReadPng& shot, view::Look look, int width, int height) {
+    std::vector<uint32_t> picture(320 * 200);
+    for (size_t i = 0; i < picture.size(); ++i) {
+        const uint8_t* rgb = shot.palette.data() + 3 * shot.pixels[i];
+        picture[i] = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    }
+    std::vector<uint32_t> out(size_t(width) * size_t(height));
+    view::PicturePipeline pipeline;
+    pipeline.draw(picture.data(), look, out.data(), width, height, width);
+    std::vector<uint8_t> rgb(out.size() * 3);
+    view::toRgb(out.data(), out.size(), rgb.data());
+    return rgb;
 }
 
 uint32_t pausedFrame(const std::string& title) {
@@ -127,8 +143,8 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
         std::snprintf(text, sizeof text, "zarno2-%05u%s.png", unsigned{frame}, tail);
         return std::string(text);
     };
-    EXPECT_EQ(shots,
-              (std::vector<std::string>{name(n, ""), name(n + 1, "-shown"), name(n + 1, ""), name(n + 2, "-shown")}));
+    EXPECT_EQ(shots, (std::vector<std::string>{name(n, ""), name(n + 1, "-shown"), name(n + 1, ""),
+                                               name(n + 2, "-shown"), name(n + 2, "")}));
 
     // F12 is the frame the log names, as indices; the last of N + 1 came after the replay.
     const test::ReadPng atN = test::readPng(dir / ("shots/" + name(n, "")));
@@ -137,8 +153,11 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
     const test::ReadPng next = test::readPng(dir / ("shots/" + name(n + 1, "")));
     ASSERT_TRUE(next.ok);
     EXPECT_EQ(exports::fnv1a64(next.pixels.data(), next.pixels.size()), replayed.hash);
+    const test::ReadPng last = test::readPng(dir / ("shots/" + name(n + 2, "")));
+    ASSERT_TRUE(last.ok);
 
-    // Shift+F12: the picture as the window shows it, sharp, then with the CRT look.
+    // Shift+F12: the picture as the window shows it, sharp, then with the CRT look, each the
+    // picture pipeline's at the window's size.
     const test::ReadPng sharp = test::readPng(dir / ("shots/" + name(n + 1, "-shown")));
     const test::ReadPng crt = test::readPng(dir / ("shots/" + name(n + 2, "-shown")));
     ASSERT_TRUE(sharp.ok && crt.ok);
@@ -147,23 +166,20 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
     ASSERT_EQ(sharp.height, h);
     ASSERT_EQ(crt.width, w);
     ASSERT_EQ(crt.height, h);
-    int mismatched = 0;
-    for (int y = 0; y < h; y += 7)
-        for (int x = 0; x < w; x += 5) {
-            const uint8_t index = next.pixels[size_t(y * 200 / h * 320 + x * 320 / w)];
-            for (int k = 0; k < 3; ++k)
-                mismatched += sharp.pixels[size_t(3 * (y * w + x) + k)] != next.palette[size_t(3 * index + k)];
-        }
-    EXPECT_EQ(mismatched, 0) << "the sharp picture is the frame enlarged";
-    // Under the CRT look the scan lines leave dark gaps: the rows of a picture line differ.
-    double brightest = 0, darkest = 1e18;
-    for (int y = h / 2; y < h / 2 + h / 200; ++y) {
-        double row = 0;
-        for (int x = 0; x < w * 3; ++x) row += crt.pixels[size_t(y * w * 3 + x)];
-        brightest = std::max(brightest, row);
-        darkest = std::min(darkest, row);
-    }
-    EXPECT_LT(darkest, 0.8 * brightest);
+    EXPECT_TRUE(sharp.pixels == pipelinePicture(next, view::Look::Sharp, w, h)) << "the sharp picture";
+    EXPECT_TRUE(crt.pixels == pipelinePicture(last, view::DefaultCrtLook, w, h)) << "the CRT look";
+
+    // And the window itself showed those pixels.
+    const test::ReadPng window = test::readPng(dir / "window.png");
+    ASSERT_TRUE(window.ok);
+    ASSERT_EQ(window.width, 960);
+    ASSERT_EQ(window.height, 720);
+    int differ = 0;
+    const int left = (960 - w) / 2, top = (720 - h) / 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 3 * w; ++x)
+            differ += window.pixels[size_t((y + top) * 960 * 3 + 3 * left + x)] != crt.pixels[size_t(y * w * 3 + x)];
+    EXPECT_EQ(differ, 0) << "bytes of the window that are not the shot's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, RealWindow,
@@ -173,16 +189,31 @@ INSTANTIATE_TEST_SUITE_P(Sessions, RealWindow,
                                                       960,
                                                       600}));
 
+struct BoxCase {
+    const char* name;
+    std::string settings;  // the settings file's text, "" for none
+    std::string options;   // after --sound none, "@" is the scratch directory
+    std::string errLine;   // the program's standard error starts with it, "@" as in options
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
+class FailureBox : public ::testing::TestWithParam<BoxCase> {};
+
 // Without a terminal a failure is also shown in a box; the box's wait ends when the program is
-// asked to quit, and takes nothing with it: no window and no process stays.
-TEST(FailureBox, ShowsTheRefusalAndGoesWhenThePlayIsAskedToQuit) {
+// asked to quit, and takes nothing with it: no window and no process stays. A failure before
+// the show has taken the signals (a bad settings file) is no different.
+TEST_P(FailureBox, ShowsTheRefusalAndGoesWhenThePlayIsAskedToQuit) {
     for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xwininfo"})
         if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+    const BoxCase& c = GetParam();
     test::ScratchDirectory dir;
     std::ofstream(dir / "plain") << "x";
+    std::filesystem::create_directories(dir.path / "config/zarno2");
+    if (!c.settings.empty()) std::ofstream(dir / "config/zarno2/zarno2.conf") << c.settings;
     const std::string session = R"sh(
         boxes() { xwininfo -root -tree | grep -c '"zarno2": ()'; }
-        "$1" --sound none --shots "$2/plain/shots" </dev/null >"$2/out.txt" 2>"$2/err.txt" &
+        XDG_CONFIG_HOME="$2/config" "$1" --sound none $3 </dev/null >"$2/out.txt" 2>"$2/err.txt" &
         pid=$!
         for _ in $(seq 100); do [ "$(boxes)" = 1 ] && break; sleep 0.1; done
         [ "$(boxes)" = 1 ] || { kill -9 "$pid"; exit 3; }
@@ -191,14 +222,22 @@ TEST(FailureBox, ShowsTheRefusalAndGoesWhenThePlayIsAskedToQuit) {
         echo "ended with $?"
         sleep 0.5
         echo "boxes left $(boxes)"
-        pgrep -f -- "--shots $2/plain/shots" && echo "processes left"
+        pgrep -f -- "--sound none $3" && echo "processes left"
         exit 0)sh";
-    const test::Outcome r = underVirtualX({"-c", session, "session", Program, dir.path.string()}, dir, 120);
+    const test::Outcome r =
+        underVirtualX({"-c", session, "session", Program, dir.path.string(), dir.expand(c.options)}, dir, 120);
     ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
     EXPECT_EQ(r.out, "ended with 2\nboxes left 0\n") << test::report(r);
-    EXPECT_EQ(test::readFile(dir / "err.txt").rfind("zarno2: cannot use the screenshot directory ", 0), 0u)
-        << test::readFile(dir / "err.txt");
+    EXPECT_EQ(test::readFile(dir / "err.txt").rfind(dir.expand(c.errLine), 0), 0u) << test::readFile(dir / "err.txt");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailureBox,
+                         ::testing::Values(BoxCase{"RefusedScreenshotDirectory", "", "--shots @plain/shots",
+                                                   "zarno2: cannot use the screenshot directory "},
+                                           BoxCase{
+                                               "BadSettingsFile", "sound = loud\n", "--frames @frames",
+                                               "zarno2: @config/zarno2/zarno2.conf:1: sound takes ask, none or gus"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarno

@@ -49,6 +49,7 @@ if [ "$input" = pipe:0 ]; then
 else
   case "$MUX" in
     fail) head -c 10 "$input" > "$out"; echo "cannot mux here" >&2; exit 3 ;;
+    nothing) echo "no output stream selected" >&2; exit 0 ;;
     *) exec cat "$input" > "$out" ;;
   esac
 fi
@@ -264,6 +265,14 @@ INSTANTIATE_TEST_SUITE_P(
                .errLine = "zarno2: ffmpeg could not write @old.mp4 (exit status 3): cannot mux here",
                .farewell = true,
                .kept = AllOld},
+        WayOut{.name = "MuxThatWritesNothingOverAnOldVideo",
+               .prepare = nothing,
+               .args = recording({"--record", "@old.mp4"}),
+               .env = {{"MUX", "nothing"}},
+               .exitCode = 1,
+               .errLine = "zarno2: ffmpeg wrote nothing to @old.mp4: no output stream selected",
+               .farewell = true,
+               .kept = AllOld},
         WayOut{.name = "ContactSheetOnAFullDisk",
                .prepare = nothing,
                .args = recording({"--contact-sheet", "@old.png"}),
@@ -347,6 +356,48 @@ TEST(WayOut, FramesOnAFullDiskAreEachWholeOrNotThere) {
         const std::string bytes = test::readFile(dir / ("frames/" + name));
         EXPECT_TRUE(bytes.size() > 8 && bytes.compare(bytes.size() - 8, 8, end) == 0) << name << " is cut short";
     }
+}
+
+// Short of address space (each worker thread takes its stack and its own heap), the outputs'
+// workers run out of memory at different moments on different machines: the run ends by
+// itself, either with its outputs whole or with exit 1 and a line that says memory ran out, and
+// nothing half done is left.
+TEST(WayOut, ShortOfAddressSpaceTheOutputsAreWholeOrNotThere) {
+    if (test::underSanitizer()) GTEST_SKIP() << "the sanitizer cannot start under an address-space limit";
+    for (const char* output : {"--frames", "--contact-sheet"})
+        for (long long megabytes : {50, 70, 90}) {
+            SCOPED_TRACE(std::string(output) + " in " + std::to_string(megabytes) + " MB");
+            test::ScratchDirectory dir;
+            prepareDirectory(dir);
+            test::Launch run;
+            const std::string target = std::string(output) == "--frames" ? "frames" : "old.png";
+            run.args = {Program, "--headless", "--sound", "none", output, dir / target};
+            run.setEnv = {{"TMPDIR", dir / "tmp"}};
+            run.addressLimit = megabytes << 20;
+            run.boundSeconds = 60;
+            const test::Outcome r = test::launch(run);
+            ASSERT_FALSE(r.hung) << test::report(r);
+            EXPECT_EQ(r.endSignal, 0) << test::report(r);
+            EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << test::report(r);
+            if (r.exitCode == 1) {
+                const std::vector<std::string> said = test::textLines(r.err);
+                ASSERT_EQ(said.size(), 1u) << r.err;
+                EXPECT_EQ(said[0].rfind("zarno2: ", 0), 0u) << r.err;
+                EXPECT_NE(said[0].find("memory"), std::string::npos) << r.err;
+            }
+            EXPECT_TRUE(test::entries(dir.path / "tmp").empty()) << "left in the temp directory";
+            const std::string end("IEND\xAE\x42\x60\x82", 8);
+            for (const fs::path& place : {dir.path, dir.path / "frames"})
+                for (const std::string& name : test::entries(place)) {
+                    EXPECT_NE(name.front(), '.') << "a temporary was left";
+                    if (!fs::is_regular_file(place / name) || name.find(".png") == std::string::npos) continue;
+                    const std::string bytes = test::readFile((place / name).string());
+                    const auto known = OldFiles.find(place == dir.path ? name : "frames/" + name);
+                    const bool old = known != OldFiles.end() && bytes == known->second;
+                    EXPECT_TRUE(old || (bytes.size() > 8 && bytes.compare(bytes.size() - 8, 8, end) == 0))
+                        << name << " is cut short";
+                }
+        }
 }
 
 }  // namespace

@@ -4,13 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "core/buffers.h"
 #include "effects/starburst.h"
-#include "support/initial_state.h"
+#include "support/engine.h"
 
 namespace zarno {
 namespace {
 
-class DiscsTest : public test::InitialState {
+class DiscsTest : public test::VirtualEngine {
 protected:
     static uint8_t pixel(int x, int y) { return HalfFrame[y * HalfWidth + x]; }
     static int countColour(uint8_t colour) {
@@ -133,13 +134,6 @@ TEST_F(DiscsTest, TenFadesTakeADiscPixelToBlack) {
         seen.push_back(pixel(80, 50));
     }
     EXPECT_EQ(seen, (std::vector<int>{180, 160, 140, 120, 100, 80, 60, 40, 20, 0}));
-}
-
-TEST_F(DiscsTest, ResetPutsTheAnglesBack) {
-    drawDiscs();
-    resetDiscs();
-    for (uint8_t a : DiscAngle) EXPECT_EQ(a, 0);
-    EXPECT_EQ(SineTable[64], 127);
 }
 
 }  // namespace

@@ -2,16 +2,17 @@
 
 #include <cstring>
 
+#include "core/buffers.h"
 #include "effects/terrain.h"
-#include "support/initial_state.h"
+#include "support/engine.h"
 
 namespace zarno {
 namespace {
 
-class LandscapeTest : public test::InitialState {
+class LandscapeTest : public test::VirtualEngine {
 protected:
     void SetUp() override {
-        InitialState::SetUp();
+        VirtualEngine::SetUp();
         buildLandscapeTables();
     }
     void flatTerrain(uint8_t height, uint8_t shade) {
@@ -145,15 +146,6 @@ TEST_F(LandscapeTest, ClearsThePictureFirst) {
     std::memset(HalfFrame, 33, sizeof HalfFrame);
     drawLandscape();
     EXPECT_EQ(pixel(80, 0), 0);
-}
-
-TEST_F(LandscapeTest, ResetClearsTheState) {
-    flatTerrain(100, 100);
-    drawLandscape();
-    resetLandscape();
-    EXPECT_EQ(TravelRow, 0);
-    EXPECT_EQ(ColumnTop[0], 0);
-    EXPECT_EQ(DepthScale[1], 0);
 }
 
 }  // namespace

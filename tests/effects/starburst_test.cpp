@@ -3,17 +3,18 @@
 #include <set>
 #include <utility>
 
-#include "support/initial_state.h"
+#include "core/buffers.h"
+#include "support/engine.h"
 
 namespace zarno {
 namespace {
 
 using Points = std::set<std::pair<int, int>>;
 
-class StarburstTest : public test::InitialState {
+class StarburstTest : public test::VirtualEngine {
 protected:
     void SetUp() override {
-        InitialState::SetUp();
+        VirtualEngine::SetUp();
         fillRowOffsets();
     }
     static Points lit() {

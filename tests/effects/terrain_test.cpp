@@ -3,14 +3,16 @@
 #include <cstring>
 #include <numeric>
 
-#include "support/initial_state.h"
+#include "core/buffers.h"
+#include "core/random.h"
+#include "support/engine.h"
 
 namespace zarno {
 namespace {
 
 uint8_t heightAt(int x, int y) { return HeightMap[y * 256 + x]; }
 
-class TerrainTest : public test::InitialState {
+class TerrainTest : public test::VirtualEngine {
 protected:
     // buildHeightMap up to, not including, the smoothing.
     void subdivideOnly() {

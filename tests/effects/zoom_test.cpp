@@ -3,12 +3,13 @@
 #include <cstring>
 #include <map>
 
-#include "support/initial_state.h"
+#include "core/buffers.h"
+#include "support/engine.h"
 
 namespace zarno {
 namespace {
 
-class ZoomTest : public test::InitialState {
+class ZoomTest : public test::VirtualEngine {
 protected:
     // HeldFrame holding each pixel's column (or row): the zoom's output then names the source.
     static void holdColumns() {

@@ -1,8 +1,8 @@
 #include "export/recorder.h"
 #include "export/exports.h"
-#include "export/process.h"
 #include "export/scratch.h"
 #include "platform/dac.h"
+#include "platform/processes.h"
 #include "platform/tick_audio.h"
 #include "platform/timer.h"
 #include "support/spawn.h"
@@ -201,7 +201,8 @@ void recordShortShow(const std::string& file, bool withAudio, VideoQuality quali
 }
 
 TEST(RecordedVideo, ShortShowBecomesAFullHdVideoAtTheTickRate) {
-    if (!programExists("ffmpeg") || !programExists("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!platform::processes().programExists("ffmpeg") || !platform::processes().programExists("ffprobe"))
+        GTEST_SKIP() << "ffmpeg is not installed";
     ScratchDirectory dir;
     struct Case {
         std::string name;
@@ -263,7 +264,7 @@ std::vector<uint8_t> blockFrame(int seed) {
 // frames bit for bit, the standard video comes close to them (a colour out of place, or a pixel
 // taken from beside its place, costs more than half of that).
 TEST(RecordedVideo, PicturesAreTheFramesEnlarged) {
-    if (!programExists("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!platform::processes().programExists("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
     ScratchDirectory dir;
     const auto dac = test::rampDac();
     for (const auto& [name, quality, least] : {std::tuple{"exact.mkv", VideoQuality::Archive, 1000.0},
@@ -291,7 +292,8 @@ TEST(RecordedVideo, PicturesAreTheFramesEnlarged) {
 // Names that ffmpeg would read as its pipe protocol, another protocol or an option are files
 // like any other: the video is written under the very name given, in the current directory.
 TEST(RecordedVideo, NamesLikeProtocolsOrOptionsAreFilesOfThatName) {
-    if (!programExists("ffmpeg") || !programExists("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!platform::processes().programExists("ffmpeg") || !platform::processes().programExists("ffprobe"))
+        GTEST_SKIP() << "ffmpeg is not installed";
     ScratchDirectory dir;
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -106,6 +107,40 @@ TEST(SinkQueue, DropEndsTheWorkersWithoutDeliveringTheRest) {
     feed(queue, again, 10);
     queue.finish();
     EXPECT_EQ(again.order.size(), 10u);
+}
+
+void sumPixelsOrRunOut(QueuedItem& item) {
+    if (item.frame == 5) throw std::bad_alloc();
+    sumPixels(item);
+}
+
+void noteOrRunOut(QueuedItem& item) {
+    if (item.frame == 9) throw std::bad_alloc();
+    noteInOrder(item);
+}
+
+// Memory that runs out in a stage on a worker costs that slot, not the program: the others go
+// on in order, and the queue says so until it is started again.
+TEST(SinkQueue, AStageOutOfMemoryLosesItsSlotAndIsTold) {
+    Seen seen;
+    Watched = &seen;
+    SinkQueue queue;
+    queue.start(3, sumPixelsOrRunOut, noteOrRunOut);
+    EXPECT_FALSE(queue.ranOutOfMemory());
+    feed(queue, seen, 40);
+    queue.finish();
+    EXPECT_TRUE(queue.ranOutOfMemory());
+    std::vector<uint32_t> rest;
+    for (uint32_t frame = 0; frame < 40; ++frame)
+        if (frame != 9) rest.push_back(frame);
+    EXPECT_EQ(seen.order, rest);
+
+    Seen again;
+    Watched = &again;
+    queue.start(2, sumPixels, noteInOrder);
+    feed(queue, again, 10);
+    queue.finish();
+    EXPECT_FALSE(queue.ranOutOfMemory());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // An output that cannot go where it is named is refused before anything is written: one line that
 // names the output and its path, and nothing left behind.
 #include "export/exports.h"
-#include "export/process.h"
 #include "export/scratch.h"
+#include "platform/processes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ class UnwritableOutput : public ::testing::TestWithParam<Unwritable> {};
 
 TEST_P(UnwritableOutput, IsRefusedOnOneLineNamingIt) {
     const Unwritable& c = GetParam();
-    if (c.sink == test::Sink::Record && !programExists("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    if (c.sink == test::Sink::Record && !platform::processes().programExists("ffmpeg"))
+        GTEST_SKIP() << "ffmpeg is not installed";
     test::ScratchDirectory dir;
     { std::ofstream(dir / "plain") << "x"; }
     std::string error;

@@ -91,6 +91,13 @@ TEST_P(OutputTarget, IsCheckedBeforeAnythingIsWritten) {
     std::ofstream(dir / "plain") << "x";
     fs::create_directory(dir.path / "directory");
     mkfifo((dir / "fifo").c_str(), 0644);
+    fs::create_symlink("plain", dir.path / "to-plain");
+    fs::create_symlink("fifo", dir.path / "to-fifo");
+    fs::create_symlink("to-fifo", dir.path / "to-link-to-fifo");
+    fs::create_symlink("directory", dir.path / "to-directory");
+    fs::create_symlink("/dev/null", dir.path / "to-device");
+    fs::create_symlink("loop", dir.path / "loop");
+    fs::create_symlink("nowhere/new.txt", dir.path / "to-missing-directory");
     const auto at = [&](std::string text) {
         for (size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, dir.path.string() + "/");
         return text;
@@ -109,8 +116,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Target{"ADevice", "/dev/null", false, "/dev/null: not a regular file"},
                       Target{"InAMissingDirectory", "@nowhere/new.txt", false, "@nowhere: No such file or directory"},
                       Target{"UnderAPlainFile", "@plain/new.txt", false, "@plain: Not a directory"},
-                      Target{"ANameTooLong", "@" + std::string(300, 'n'), false, "@nnn"}),
+                      Target{"ANameTooLong", "@" + std::string(300, 'n'), false, "@nnn"},
+                      Target{"ALinkToAFile", "@to-plain", true, ""},
+                      Target{"ALinkToAFifo", "@to-fifo", false, "@fifo: not a regular file"},
+                      Target{"ALinkToALinkToAFifo", "@to-link-to-fifo", false, "@fifo: not a regular file"},
+                      Target{"ALinkToADirectory", "@to-directory", false, "@directory: is a directory"},
+                      Target{"ALinkToADevice", "@to-device", false, "/dev/null: not a regular file"},
+                      Target{"ALinkToItself", "@loop", false, "@loop: Too many levels of symbolic links"},
+                      Target{"ALinkIntoAMissingDirectory", "@to-missing-directory", false,
+                             "@nowhere: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Written through a link, the file at its end is replaced and the link stays; a link that leads
+// to no file yet makes it. The writer refuses what the check refuses, even unchecked.
+TEST(WholeFile, ALinkIsWrittenThroughAndWhatTheCheckRefusesIsNotReplaced) {
+    test::ScratchDirectory dir;
+    fs::create_directory(dir.path / "elsewhere");
+    std::ofstream(dir / "elsewhere/end.txt") << "old";
+    fs::create_symlink("elsewhere/end.txt", dir.path / "link.txt");
+    fs::create_symlink("elsewhere/new.txt", dir.path / "dangling.txt");
+    mkfifo((dir / "fifo").c_str(), 0644);
+    std::string error;
+    for (const char* name : {"link.txt", "dangling.txt"}) {
+        WholeFile file;
+        ASSERT_TRUE(file.open(dir / name, error)) << error;
+        file.write("new", 3);
+        ASSERT_TRUE(file.commit(error)) << error;
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path / name))) << name << " was replaced";
+    }
+    EXPECT_EQ(test::readFile(dir / "elsewhere/end.txt"), "new");
+    EXPECT_EQ(test::readFile(dir / "elsewhere/new.txt"), "new");
+    WholeFile refused;
+    EXPECT_FALSE(refused.open(dir / "fifo", error));
+    EXPECT_EQ(error, "cannot write " + dir / "fifo" + ": " + dir / "fifo" + ": not a regular file");
+    EXPECT_TRUE(fs::is_fifo(dir.path / "fifo"));
+    EXPECT_EQ(test::entries(dir.path), (std::vector<std::string>{"dangling.txt", "elsewhere", "fifo", "link.txt"}));
+    EXPECT_EQ(test::entries(dir.path / "elsewhere"), (std::vector<std::string>{"end.txt", "new.txt"}));
+}
 
 // Root may write anything, so only another user sees a file made read-only refused.
 TEST(OutputTargetOfAnotherUser, AReadOnlyFileIsNotReplaced) {

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         platform::resetExtended();
         resetBuffers();
-        resetPack();
+        resetPart<PackState>();
         handle = allocExtended(320);
         ASSERT_NE(handle, 0xFFFF);
         PackStart = PackBase = PackCursor = lockExtended(handle);

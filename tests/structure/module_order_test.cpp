@@ -1,7 +1,9 @@
 // The modules of src/ depend on each other one way only. Every quoted #include under src/ is
 // read and held against the order below; a platform implementation (a folder in src/platform/)
 // is a unit of its own that only the entry point in driver/ reaches into, and that includes
-// nothing of ours but the shared platform and the viewer's arithmetic.
+// nothing of ours but the shared platform and the viewer's arithmetic. Every #include <...> is
+// held against what the module may use of the system: only platform/ reaches the operating
+// system, SDL, libxmp and the browser.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,14 +61,69 @@ std::string verdict(const fs::path& file, const fs::path& target, const fs::path
     return "";
 }
 
+// Where a header in angle brackets comes from.
+enum class Library { Cpp, Intrinsics, Png, Sdl, Xmp, Emscripten, System };
+
+// The C++ library's headers. <csignal> is not among them here: a signal's disposition is the
+// operating system's, and only the platform changes it.
+// clang-format off
+const std::set<std::string> CppHeaders = {
+    "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "cassert", "cctype", "cerrno", "cfenv",
+    "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "compare", "complex", "concepts",
+    "condition_variable", "coroutine", "cstdarg", "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctime",
+    "cuchar", "cwchar", "cwctype", "deque", "exception", "execution", "filesystem", "format", "forward_list",
+    "fstream", "functional", "future", "initializer_list", "iomanip", "ios", "iosfwd", "iostream", "istream",
+    "iterator", "latch", "limits", "list", "locale", "map", "memory", "memory_resource", "mutex", "new", "numbers",
+    "numeric", "optional", "ostream", "queue", "random", "ranges", "ratio", "regex", "scoped_allocator",
+    "semaphore", "set", "shared_mutex", "source_location", "span", "sstream", "stack", "stdexcept", "stop_token",
+    "streambuf", "string", "string_view", "syncstream", "system_error", "thread", "tuple", "type_traits",
+    "typeindex", "typeinfo", "unordered_map", "unordered_set", "utility", "valarray", "variant", "vector",
+    "version"};
+// clang-format on
+
+Library libraryOf(const std::string& header) {
+    static const std::regex intrinsics(R"re([a-z0-9]*intrin\.h)re");
+    if (CppHeaders.count(header)) return Library::Cpp;
+    if (std::regex_match(header, intrinsics)) return Library::Intrinsics;
+    if (header == "png.h") return Library::Png;
+    if (header == "SDL.h" || header.rfind("SDL2/", 0) == 0) return Library::Sdl;
+    if (header == "xmp.h") return Library::Xmp;
+    if (header == "emscripten.h" || header.rfind("emscripten/", 0) == 0) return Library::Emscripten;
+    return Library::System;
+}
+
+// Why file (relative to src/) may not include <header>, or "" when it may. Every module takes
+// the C++ library and the compiler's vector intrinsics; export/ writes the PNGs with libpng;
+// platform/ takes the operating system's headers and libxmp's, its SDL implementation SDL's and
+// its web implementation Emscripten's.
+std::string systemVerdict(const fs::path& file, const std::string& header) {
+    const Place from = placeOf(file);
+    const Library library = libraryOf(header);
+    if (library == Library::Cpp || library == Library::Intrinsics) return "";
+    if (library == Library::Png && from.module == "export") return "";
+    if (from.module != "platform") {
+        const char* what = library == Library::Png ? "libpng, which only export/ uses for its PNGs"
+                                                   : "the system's; only platform/ includes it";
+        return "<" + header + "> is " + what;
+    }
+    if (library == Library::Sdl && from.implementation != "sdl")
+        return "<" + header + "> is SDL's; only platform/sdl/ includes it";
+    if (library == Library::Emscripten && from.implementation != "web")
+        return "<" + header + "> is Emscripten's; only platform/web/ includes it";
+    if (library == Library::Png) return "<" + header + "> is libpng, which only export/ uses for its PNGs";
+    return "";
+}
+
 struct Include {
     fs::path file;  // relative to src/
     int line;
     fs::path target;
+    bool system = false;  // <target> rather than "target"
 };
 
 std::vector<Include> includesUnder(const fs::path& src) {
     const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    const std::regex angled(R"re(^\s*#\s*include\s*<([^>]+)>)re");
     std::vector<Include> found;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const std::string ext = entry.path().extension().string();
@@ -77,6 +135,8 @@ std::vector<Include> includesUnder(const fs::path& src) {
             std::smatch match;
             if (std::regex_search(text, match, quoted))
                 found.push_back({fs::relative(entry.path(), src), number, match[1].str()});
+            else if (std::regex_search(text, match, angled))
+                found.push_back({fs::relative(entry.path(), src), number, match[1].str(), true});
         }
     }
     return found;
@@ -88,7 +148,7 @@ TEST(ModuleOrder, EveryIncludeUnderSrcFollowsTheOrder) {
     const std::vector<Include> includes = includesUnder(Src);
     ASSERT_FALSE(includes.empty()) << "no #include found under " << Src;
     for (const Include& i : includes) {
-        const std::string why = verdict(i.file, i.target, Src);
+        const std::string why = i.system ? systemVerdict(i.file, i.target.string()) : verdict(i.file, i.target, Src);
         if (!why.empty()) ADD_FAILURE() << "src/" << i.file.string() << ":" << i.line << ": " << why;
     }
 }
@@ -116,6 +176,33 @@ TEST(ModuleOrder, TheRulesTellUpwardFromDownward) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(verdict(c.file, c.target, Src).empty(), c.allowed) << c.file << " including " << c.target;
+}
+
+TEST(ModuleOrder, OnlyThePlatformIncludesTheSystemsHeaders) {
+    struct Case {
+        const char* file;
+        const char* header;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"export/recorder.cpp", "vector", true},
+        {"display/blur_avx2.cpp", "immintrin.h", true},
+        {"export/png_writer.cpp", "png.h", true},
+        {"store/pack.cpp", "png.h", false},
+        {"export/recorder.cpp", "poll.h", false},
+        {"export/sink_queue.cpp", "pthread.h", false},
+        {"export/recorder.cpp", "csignal", false},
+        {"driver/main.cpp", "sys/wait.h", false},
+        {"music/playback.cpp", "xmp.h", false},
+        {"platform/sound_kit.cpp", "xmp.h", true},
+        {"platform/posix/posix_processes.cpp", "spawn.h", true},
+        {"platform/sdl/sdl_video.cpp", "SDL.h", true},
+        {"platform/video.cpp", "SDL.h", false},
+        {"platform/web/page.cpp", "emscripten.h", true},
+        {"platform/sdl/sdl_video.cpp", "emscripten/heap.h", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(systemVerdict(c.file, c.header).empty(), c.allowed) << c.file << " including <" << c.header << ">";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "display/present.h"
 #include "display/text.h"
 #include "driver/lifecycle.h"
+#include "driver/show_state.h"
 #include "platform/platform.h"
+#include "platform/posix/posix_platform.h"
 #include "platform/virtual/virtual_platform.h"
 #include "store/extended_block.h"
 #include "store/pack.h"
@@ -14,16 +16,17 @@
 namespace zarno::test {
 
 namespace {
-// Every test program runs on the virtual platform unless a test picks another implementation.
-const bool VirtualPlatformFirst = (platform::useVirtualPlatform(), true);
+// Every test program runs on the virtual platform, and starts programs as the desktop does,
+// unless a test picks another implementation.
+const bool VirtualPlatformFirst =
+    (platform::useVirtualPlatform(), platform::useProcesses(platform::PosixProcesses), true);
 }  // namespace
 
 void startVirtualEngine() {
     platform::useVirtualPlatform();
     platform::clearQuit();
     resetTickClock();
-    resetBuffers();
-    PresentCount = 0;
+    resetShow();
     installTickClock();
 }
 

@@ -5,7 +5,7 @@
 
 namespace zarno::test {
 
-// Blocks reserved and zeroed, static pictures cleared, tick clock reset and installed.
+// The show's state at its first values (resetShow), the tick clock installed.
 void startVirtualEngine();
 void stopVirtualEngine();
 

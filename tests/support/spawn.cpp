@@ -51,6 +51,7 @@ void limit(int resource, long long bytes) {
 [[noreturn]] void becomeProgram(const Launch& l, int in, int out, int err, char** argv, char** envp) {
     setpgid(0, 0);
     dup2(in, 0);
+    if (l.output == StandardOutput::Full) out = open("/dev/full", O_WRONLY);
     dup2(out, 1);
     dup2(err, 2);
     for (int fd = 3; fd < 1024; ++fd) close(fd);
@@ -61,6 +62,7 @@ void limit(int resource, long long bytes) {
     limit(RLIMIT_CORE, 0);  // a run ended by SIGQUIT leaves no core file anywhere
     limit(RLIMIT_FSIZE, l.fileSizeLimit);
     limit(RLIMIT_DATA, l.dataLimit);
+    limit(RLIMIT_AS, l.addressLimit);
     if (!l.workDir.empty() && chdir(l.workDir.c_str()) != 0) _exit(126);
     execve(argv[0], argv, envp);
     _exit(127);
@@ -88,6 +90,11 @@ Outcome launch(const Launch& l) {
     std::vector<char*> argv = pointers(args), envp = pointers(env);
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) std::abort();
+    // The reader is gone before the program starts, so its first write meets a pipe nobody reads.
+    if (l.output == StandardOutput::ReaderGone) {
+        close(out[0]);
+        out[0] = -1;
+    }
     const pid_t pid = fork();
     if (pid == 0) becomeProgram(l, in[0], out[1], err[1], argv.data(), envp.data());
     close(in[0]);
@@ -100,7 +107,7 @@ Outcome launch(const Launch& l) {
         close(input);
         input = -1;
     }
-    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    if (out[0] >= 0) fcntl(out[0], F_SETFL, O_NONBLOCK);
     fcntl(err[0], F_SETFL, O_NONBLOCK);
 
     Outcome o;

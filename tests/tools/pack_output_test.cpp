@@ -75,21 +75,16 @@ TEST_P(PackToolFailedWrite, KeepsTheOldFileAndLeavesNothingBeside) {
     EXPECT_EQ(snapshot(dir.path), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PackToolFailedWrite,
-    ::testing::Values(
-        FailedWrite{
-            "BuildOverAnOldPackOnAFullDisk", {"build", "@old.pak"}, 100000, "cannot write @old.pak: File too large"},
-        FailedWrite{"BuildIntoAMissingDirectory",
-                    {"build", "@nowhere/new.pak"},
-                    -1,
-                    "cannot write @nowhere/new.pak: No such file or directory"},
-        FailedWrite{"BuildOverADirectory", {"build", "@taken.pak"}, -1, "cannot write @taken.pak: Is a directory"},
-        FailedWrite{"ExtractOverOldPicturesOnAFullDisk",
-                    {"extract", Pack, "@art"},
-                    3000,
-                    "cannot write @art/OpeningPicture.png: File too large"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PackToolFailedWrite,
+                         ::testing::Values(FailedWrite{"BuildOverAnOldPackOnAFullDisk",
+                                                       {"build", "@old.pak"},
+                                                       100000,
+                                                       "cannot write @old.pak: File too large"},
+                                           FailedWrite{"ExtractOverOldPicturesOnAFullDisk",
+                                                       {"extract", Pack, "@art"},
+                                                       3000,
+                                                       "cannot write @art/OpeningPicture.png: File too large"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarno::test

@@ -137,6 +137,8 @@ TEST_P(PackToolBadInput, OneLineOnStandardErrorAndACleanExit) {
     mkfifo((dir / "fifo.pak").c_str(), 0644);
     std::filesystem::create_directories(dir.path / "fifo-art");
     mkfifo((dir / "fifo-art/OpeningPicture.png").c_str(), 0644);
+    std::filesystem::create_symlink("fifo.pak", dir.path / "link.pak");
+    std::filesystem::create_directories(dir.path / "taken.pak");
 
     Launch run;
     run.args = {Tool};
@@ -151,6 +153,10 @@ TEST_P(PackToolBadInput, OneLineOnStandardErrorAndACleanExit) {
     const std::vector<std::string> err = textLines(r.err);
     ASSERT_EQ(err.size(), 1u) << r.err;
     EXPECT_THAT(err[0], ::testing::HasSubstr(GetParam().message));
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(dir.path / "fifo.pak"))) << "replaced";
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(dir.path / "fifo-art/OpeningPicture.png")));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir.path / "link.pak"))) << "replaced";
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "taken.pak"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,6 +176,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"build", "@out.pak", "--from", "@fifo-art"},
                  2,
                  "OpeningPicture.png: not a regular file"},
+        BadInput{"BuildOverAFifo", {"build", "@fifo.pak"}, 2, "fifo.pak: not a regular file"},
+        BadInput{"BuildOverALinkToAFifo", {"build", "@link.pak"}, 2, "fifo.pak: not a regular file"},
+        BadInput{"BuildOverADirectory", {"build", "@taken.pak"}, 2, "taken.pak: is a directory"},
+        BadInput{"BuildIntoAMissingDirectory", {"build", "@nowhere/new.pak"}, 2, "nowhere: No such file or directory"},
+        BadInput{"ExtractOverAPictureThatIsAFifo",
+                 {"extract", ZARNO_BUILD_DIR "/zarno2.pak", "@fifo-art"},
+                 2,
+                 "OpeningPicture.png: not a regular file"},
+        BadInput{"ExtractUnderAPlainFile",
+                 {"extract", ZARNO_BUILD_DIR "/zarno2.pak", "@short.pak/art"},
+                 2,
+                 "Not a directory"},
         BadInput{"Usage", {"pack"}, 2, "usage: zarno2-pack"}),
     [](const auto& info) { return std::string(info.param.name); });
 

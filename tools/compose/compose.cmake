@@ -4,7 +4,7 @@ add_library(zarno2_compose STATIC
   ${CMAKE_SOURCE_DIR}/tools/compose/composition.cpp)
 target_include_directories(zarno2_compose PUBLIC ${CMAKE_SOURCE_DIR}/tools)
 add_executable(zarno2-compose ${CMAKE_SOURCE_DIR}/tools/compose/main.cpp)
-target_link_libraries(zarno2-compose PRIVATE zarno2_compose)
+target_link_libraries(zarno2-compose PRIVATE zarno2_compose zarno2_platform)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/zarno2.s3m
   COMMAND zarno2-compose ${CMAKE_BINARY_DIR}/zarno2.s3m

@@ -1,8 +1,9 @@
 // zarno2-compose OUTPUT: writes the soundtrack module.
 #include <cstdio>
-#include <fstream>
+#include <string>
 
 #include "compose/composition.h"
+#include "platform/whole_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -10,11 +11,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<uint8_t> bytes = zarno::compose::writeS3m(zarno::compose::composeSoundtrack());
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "zarno2-compose: cannot write %s\n", argv[1]);
+    zarno::platform::WholeFile out;
+    std::string error;
+    if (!out.open(argv[1], error) || (out.write(bytes.data(), bytes.size()), !out.commit(error))) {
+        std::fprintf(stderr, "zarno2-compose: %s\n", error.c_str());
         return 1;
     }
     return 0;

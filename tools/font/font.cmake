@@ -3,7 +3,9 @@
 add_library(zarno2_font_text STATIC ${CMAKE_SOURCE_DIR}/tools/font/font_text.cpp)
 target_include_directories(zarno2_font_text PUBLIC ${CMAKE_SOURCE_DIR}/tools)
 
-add_executable(zarno2-make-font ${CMAKE_SOURCE_DIR}/tools/font/make_font.cpp)
+# The platform's one whole-file writer is compiled in: the platform library needs the font first.
+add_executable(zarno2-make-font ${CMAKE_SOURCE_DIR}/tools/font/make_font.cpp ${CMAKE_SOURCE_DIR}/src/platform/whole_file.cpp)
+target_include_directories(zarno2-make-font PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(zarno2-make-font PRIVATE zarno2_font_text)
 
 set(ZARNO_FONT_FILE ${CMAKE_BINARY_DIR}/font8x8.bin)

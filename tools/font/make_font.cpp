@@ -6,14 +6,13 @@
 #include <string>
 
 #include "font/font_text.h"
+#include "platform/whole_file.h"
 
 namespace {
 
-bool writeFile(const char* path, const void* bytes, size_t count) {
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(bytes, 1, count, file) == count;
-    return std::fclose(file) == 0 && written;
+bool writeFile(const char* path, const void* bytes, size_t count, std::string& error) {
+    zarno::platform::WholeFile file;
+    return file.open(path, error) && (file.write(bytes, count), file.commit(error));
 }
 
 }  // namespace
@@ -36,8 +35,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string source = zarno::font::fontSource(set);
-    if (!writeFile(argv[2], set.data(), set.size()) || !writeFile(argv[3], source.data(), source.size())) {
-        std::fprintf(stderr, "make_font: cannot write %s or %s\n", argv[2], argv[3]);
+    if (!writeFile(argv[2], set.data(), set.size(), error) ||
+        !writeFile(argv[3], source.data(), source.size(), error)) {
+        std::fprintf(stderr, "make_font: %s\n", error.c_str());
         return 1;
     }
     return 0;

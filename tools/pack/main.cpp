@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "pack/packer.h"
+#include "platform/platform.h"
 #include "platform/whole_file.h"
 
 namespace {
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(s, onEnd);
     // A file grown past the size limit gets a failed write (reported, old file kept), not a kill.
     std::signal(SIGXFSZ, SIG_IGN);
+    zarno::platform::ignoreClosedPipes();
     return zarno::pack::runPackTool(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -13,6 +13,7 @@
 #include "platform/dac.h"
 #include "platform/extended.h"
 #include "platform/file.h"
+#include "platform/platform.h"
 #include "platform/whole_file.h"
 #include "store/pack.h"
 #include "store/token_loop.h"
@@ -63,6 +64,23 @@ void checkSources(const Sources& s) {
 void writePng(const std::filesystem::path& path, const uint8_t* pixels, int width, int height) {
     std::string error;
     if (!exports::writeIndexedPng(path.string(), pixels, width, height, Palette, error)) throw WriteError(error);
+}
+
+// A target the one whole-file writer would refuse (a device, a pipe, a directory, a link to one
+// of them, a missing directory) is a bad command line, said before any work.
+void checkTarget(const std::string& path) {
+    std::string reason;
+    if (!platform::checkOutputTarget(path, reason)) throw std::runtime_error("cannot write " + path + ": " + reason);
+}
+
+void checkExtractTargets(const std::string& dir) {
+    std::string reason;
+    if (!platform::checkOutputDirectory(dir, reason))
+        throw std::runtime_error("cannot extract into " + dir + ": " + reason);
+    if (!std::filesystem::is_directory(dir)) return;
+    for (size_t i = 0; i < PackLayout.size(); ++i)
+        for (size_t k = 0; k < pictureCount(Resource(i)); ++k)
+            checkTarget((std::filesystem::path(dir) / fileOf(Resource(i), k)).string());
 }
 
 void writePack(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -263,6 +281,7 @@ void extractPack(const std::vector<uint8_t>& pack, const std::string& dir) {
     LoadedPack loaded(pack);
     const PackReport walk = walkPack(loaded.start());
     if (!walk.ok()) throw std::runtime_error("not a pack of this show: " + walk.reason);
+    checkExtractTargets(dir);
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (!std::filesystem::is_directory(dir)) throw std::runtime_error("cannot make the directory " + dir);
@@ -290,14 +309,15 @@ int runPackTool(const std::vector<std::string>& args) {
     const char* usage = "usage: zarno2-pack build OUT [--from DIR] | info FILE | extract FILE DIR";
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << usage << "\nSee zarno2-pack(6).\n";
-        return 0;
+        return platform::finishPrinting("zarno2-pack", 0);
     }
     if (args.size() == 1 && (args[0] == "--version" || args[0] == "-V")) {
         std::cout << "zarno2-pack " ZARNO_VERSION "\n";
-        return 0;
+        return platform::finishPrinting("zarno2-pack", 0);
     }
     try {
         if (args.size() >= 2 && args[0] == "build" && (args.size() == 2 || (args.size() == 4 && args[2] == "--from"))) {
+            checkTarget(args[1]);
             const Sources sources = args.size() == 4 ? pngSources(args[3]) : artSources();
             const Built built = buildPack(sources);
             for (const std::string& line : built.report) std::cout << line << '\n';
@@ -312,7 +332,7 @@ int runPackTool(const std::vector<std::string>& args) {
                 std::cerr << "zarno2-pack: " << args[1] << ": " << report.reason << '\n';
                 return 1;
             }
-            return 0;
+            return platform::finishPrinting("zarno2-pack", 0);
         }
         if (args.size() == 3 && args[0] == "extract") {
             extractPack(readPackTail(args[1]), args[2]);

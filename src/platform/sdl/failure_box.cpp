@@ -52,6 +52,9 @@ ssize_t writeThrough(void*, const char* data, size_t size) {
 // The box waits for its button in a process group of its own (the window system's library may
 // start another process for it), so that a request to quit can close it: the wait ends then.
 void showBoxUntilQuit(const std::string& text) {
+    // A failure can come before the show takes the signals (a bad settings file): the box's
+    // wait takes them itself, so that SIGTERM closes the box instead of ending the program.
+    installQuitSignals();
     const pid_t box = fork();
     if (box < 0) return;
     if (box == 0) {

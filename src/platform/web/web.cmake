@@ -62,7 +62,7 @@ set(ZARNO_WEB_LINK_OPTIONS
   -fexceptions -sASYNCIFY
   "-sASYNCIFY_REMOVE=['std::*','zarno::exports::*','xmp_*','libxmp_*','depack_*','get_*','hio_*','png_*','deflate*']"
   -sMODULARIZE -sEXPORT_NAME=createZarno2 -sENVIRONMENT=web -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH
-  -sINITIAL_MEMORY=16MB -sEXPORTED_RUNTIME_METHODS=FS,callMain,UTF8ToString "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/no_programs.js"
+  -sINITIAL_MEMORY=16MB -sEXPORTED_RUNTIME_METHODS=FS,callMain,UTF8ToString
   "SHELL:--embed-file ${ZARNO_WEB_PACK}@/zarno2.pak" "SHELL:--embed-file ${ZARNO_WEB_MODULE}@/zarno2.s3m")
 
 # zarno2.js with zarno2.wasm beside it, and zarno2-single.js with the wasm inside.
@@ -71,7 +71,7 @@ foreach(variant zarno2 zarno2-single)
   target_link_libraries(${variant} PRIVATE zarno2_engine zarno2_platform_web zarno2_platform_virtual)
   target_link_options(${variant} PRIVATE ${ZARNO_WEB_LINK_OPTIONS})
   set_target_properties(${variant} PROPERTIES
-    LINK_DEPENDS "${ZARNO_WEB_PACK};${ZARNO_WEB_MODULE};${CMAKE_SOURCE_DIR}/web/no_programs.js")
+    LINK_DEPENDS "${ZARNO_WEB_PACK};${ZARNO_WEB_MODULE}")
 endforeach()
 target_link_options(zarno2-single PRIVATE -sSINGLE_FILE)
 

@@ -1,5 +1,7 @@
 #include "platform/web/web_platform.h"
 
+#include "platform/processes.h"
+
 #include <emscripten/heap.h>
 #include <sys/stat.h>
 
@@ -50,6 +52,8 @@ void useWebPlatform() {
     useVideo(Canvas);
     useAudio(PageAudio);
     useConsole(PageConsole);
+    // The page starts no other program: a video is the desktop's.
+    useProcesses(NoPrograms);
     describeFreeMemory();
 }
 

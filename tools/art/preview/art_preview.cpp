@@ -44,7 +44,8 @@ std::vector<uint8_t> filmOf(const Picture& p, int presents, int left = 0, int to
         zarno::copyHalfFrameAt(int16_t(shake[i % 8][0] / 2 * 2), int16_t(shake[i % 8][1] / 2 * 2));
         zarno::decayBlur();
     }
-    return std::vector<uint8_t>(zarno::FrameBuffer, zarno::FrameBuffer + zarno::ScreenSize);
+    const uint8_t* frame = zarno::FrameBuffer;
+    return std::vector<uint8_t>(frame, frame + zarno::ScreenSize);
 }
 
 // Frames side by side in a grid, for the animations.
