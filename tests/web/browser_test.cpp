@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -441,12 +440,13 @@ TEST_F(BrowserShow, RawScreenshotIsTheDesktopsFile) {
                                          .taking("line:held 705,key:F12,wait:500")
                                          .reporting("zarno2.shots"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::smatch shot;
-    ASSERT_TRUE(std::regex_search(r.reported, shot, std::regex(R"re(zarno2-(\d{5})\.png","base64":"([^"]+)")re")))
-        << r.reported;
-    const std::string desktop = test::readFile(Desktop->scratch / ("frames/" + shot[1].str() + ".png"));
+    // The report is [{"name":"zarno2-NNNNN.png","base64":"..."}]; std::regex would recurse over it.
+    const size_t named = r.reported.find("zarno2-"), data = r.reported.find("\"base64\":\"");
+    ASSERT_TRUE(named != std::string::npos && data != std::string::npos) << r.reported;
+    const std::string number = r.reported.substr(named + 7, 5);
+    const std::string encoded = r.reported.substr(data + 10, r.reported.find('"', data + 10) - (data + 10));
+    const std::string desktop = test::readFile(Desktop->scratch / ("frames/" + number + ".png"));
     ASSERT_FALSE(desktop.empty());
-    const std::string encoded = shot[2].str();
     static const std::string Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string decoded;
     unsigned bits = 0;
@@ -456,8 +456,8 @@ TEST_F(BrowserShow, RawScreenshotIsTheDesktopsFile) {
         bits = (bits << 6) | unsigned(Alphabet.find(c));
         if ((count += 6) >= 8) decoded += char((bits >> (count -= 8)) & 0xFF);
     }
-    EXPECT_EQ(shot[1], "00705");
-    EXPECT_TRUE(decoded == desktop) << "frame " << shot[1] << ": " << decoded.size() << " bytes, the desktop's "
+    EXPECT_EQ(number, "00705");
+    EXPECT_TRUE(decoded == desktop) << "frame " << number << ": " << decoded.size() << " bytes, the desktop's "
                                     << desktop.size();
 }
 
