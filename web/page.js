@@ -264,6 +264,7 @@
       },
       onExit: () => hooks.run && ended(hooks.run),
       preRun: [(module) => {
+        performance.mark('zarno2-program');
         if (file) module.FS.writeFile(file.kind === 'pack' ? '/' + file.name : '/zarno2.s3m', file.bytes);
       }],
     };
@@ -350,6 +351,7 @@
   // A new file ends the show that runs (through its normal shutdown), then plays with the file.
   function play(file) {
     next = file;
+    if (!programLoaded) return;
     if (!run || run.ended) ended(run || { ended: true });
     else run.quit = true;
   }
@@ -652,7 +654,30 @@
   window.addEventListener('error', (e) => say('The program stopped: ' + e.message));
   window.addEventListener('unhandledrejection', (e) => say('The program stopped: ' + (e.reason && e.reason.message || e.reason)));
 
-  // The program comes after this script; a page with the program beside it cannot load it from disk.
+  // ---- The program: built with WebAssembly SIMD, and without for a browser that does not take
+  // it, which the page tells by validating a function of SIMD instructions the blurs use
+  // (i16x8.splat twice, i32x4.extmul_low_i16x8_s). The one page holds both programs as text;
+  // the other loads the one it needs from beside it.
+  const SimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+    10, 15, 1, 13, 0, 65, 0, 253, 16, 65, 0, 253, 16, 253, 188, 1, 11]);
+  const simd = typeof WebAssembly === 'object' && WebAssembly.validate(SimdProbe);
+  const program = simd ? 'zarno2' : 'zarno2-scalar';
+  document.documentElement.dataset.program = program;
+  function loadProgram(then) {
+    const script = document.createElement('script');
+    const inside = document.getElementById(simd ? 'program' : 'program-scalar');
+    if (inside) {
+      script.text = inside.textContent;
+      document.head.appendChild(script);
+      then();
+      return;
+    }
+    script.src = program + '.js';
+    script.onload = then;
+    script.onerror = () => { $('loading').hidden = true; say(program + '.js did not load: the show cannot start.'); };
+    document.head.appendChild(script);
+  }
+  // The program loads after this script; a page with the program beside it cannot load it from disk.
   function ready() {
     if (typeof createZarno2 !== 'function') {
       $('loading').hidden = true;
@@ -661,7 +686,7 @@
         : 'zarno2.js did not load: the show cannot start.');
       return;
     }
-    if (location.protocol === 'file:' && document.querySelector('script[src="zarno2.js"]')) {
+    if (location.protocol === 'file:' && !document.getElementById('program')) {
       $('loading').hidden = true;
       say('This page cannot load its program from disk: open zarno2.html, beside it, instead.');
       return;
@@ -674,6 +699,7 @@
       startRun(null);
     }
   }
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', ready);
-  else ready();
+  const start = () => (location.protocol === 'file:' && !document.getElementById('program') ? ready() : loadProgram(ready));
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else start();
 })();

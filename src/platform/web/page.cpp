@@ -8,6 +8,8 @@
 
 #include "platform/key_map.h"
 
+#include "platform/web/screen.h"
+
 // The page's script hands each instance of the program an object `page` with these members.
 EM_JS(double, zarno_now_ms, (), { return Module.page.nowMs(); });
 EM_JS(int, zarno_take_key, (), { return Module.page.takeKey(); });
@@ -80,7 +82,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zarno_key_map() {
 
 double nowMs() { return zarno_now_ms(); }
 
-void sleepMs(double ms) { emscripten_sleep(ms > 0 ? unsigned(std::ceil(ms)) : 0); }
+// The browser paints only while it has the control: the canvas is brought up to date first.
+void sleepMs(double ms) {
+    updateCanvas();
+    emscripten_sleep(ms > 0 ? unsigned(std::ceil(ms)) : 0);
+}
 
 int takeKey() { return zarno_take_key(); }
 
