@@ -230,6 +230,7 @@
   // flag. The next instance is made and compiled while the poster or the show is on screen.
   let run = null;
   let next = null;      // the file to play once the current run has ended
+  let programLoaded = false;
   let choice = null;    // the viewer's sound choice: 'gus' or 'none'
   let lastFile = null;  // the file the last run played with
   let state = { frame: 1, frames: 0, paused: false, volume: 100, muted: false };
@@ -384,6 +385,8 @@
 
   let uiFrame = 0;
   function showState(next) {
+    body.classList.add('show');
+    body.classList.remove('text');
     const pausedNow = next.paused !== state.paused;
     state = next;
     if (pausedNow) updateMediaSession();
@@ -691,7 +694,15 @@
       say('This page cannot load its program from disk: open zarno2.html, beside it, instead.');
       return;
     }
+    programLoaded = true;
     preload();
+    // A file dropped while the program loaded is the first one played.
+    if (next) {
+      const file = next;
+      next = null;
+      startRun(file);
+      return;
+    }
     // An address that answers the sound questions, or asks for them by hand, and the test hooks
     // start at once; otherwise the page waits for the play control.
     if (['sound', 'clock', 'log', 'frame'].some((name) => query.has(name))) {

@@ -248,11 +248,11 @@ TEST_F(BrowserShow, PageClockCarriesTheShowWithSound) {
 // on to its end, every frame the desktop's.
 TEST_F(BrowserShow, EscInFullScreenLeavesTheShowPlaying) {
     Scratch scratch;
-    const auto r =
-        openPage(scratch, PageVisit("?clock=virtual&log=1&sound=none").taking("frame,key:f,wait:200,key:Escape"));
+    const auto r = openPage(scratch, PageVisit("?clock=virtual&log=1&sound=none&frame=100")
+                                         .taking("line:held 100,key:f,wait:200,key:Escape,wait:200,key:k"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
-    ASSERT_EQ(r.log.size(), 2291u + 1);
+    ASSERT_EQ(r.log.size(), 2291u + 2) << "every frame, held 100 and done";
     EXPECT_EQ(withoutMoments(r.log), withoutMoments(Desktop->log)) << "every frame the desktop's";
     EXPECT_EQ(r.log.back(), "done");
 }
