@@ -43,6 +43,7 @@ namespace {
 using namespace std::string_view_literals;
 
 // "■" is code page 437's FEh. One line feed, no carriage return, then the console's "$".
+const std::string_view ShowTitle = "Los Rulomes de la Zarno (Zarno Dos)";
 const std::string_view FarewellLine = "ZARNO 2: Los Rulomes de la Zarno \xFE kolvira \xFE zarno2@example.net\n$"sv;
 
 void* ModuleHandle = nullptr;
@@ -110,6 +111,14 @@ void buildPrecomputedMaps() {
 
 namespace {
 
+// The video's frames as the window would show them at the video's size.
+exports::VideoPicture videoPicture(const ShowOptions& o) {
+    using namespace view;
+    return {findLook(o.crt).value_or(Look::Sharp),
+            parseFrameSize(o.size).value_or(FrameSize{exports::VideoWidth, exports::VideoHeight}),
+            o.scale == "integer" ? Scale::Integer : Scale::Fit, o.aspect == "square" ? Aspect::Square : Aspect::Crt};
+}
+
 // The memory unit's banner and the 320 KB block, the tick clock, the glyphs, the four blocks,
 // then the pack loaded into the extended block.
 void startMemoryAndPack(const ShowOptions& options) {
@@ -166,8 +175,13 @@ int runProgram(const ShowOptions& options) {
     if (!options.pack.empty()) platform::setPackFilePath(options.pack);
     if (options.sound != "ask") setScriptedAnswers(options.sound == "gus" ? "1231" : "2");
     exports::SinkOptions sinks{
-        options.frameLog, options.framesDir, options.record, options.contactSheet,
-        options.quality == "archive" ? exports::VideoQuality::Archive : exports::VideoQuality::Standard};
+        options.frameLog,
+        options.framesDir,
+        options.record,
+        options.contactSheet,
+        options.quality == "archive" ? exports::VideoQuality::Archive : exports::VideoQuality::Standard,
+        videoPicture(options),
+        {std::string(ShowTitle), std::string(ZARNO_RELEASE_DATE).substr(0, 4)}};
     std::string sinkError, reason;
     // Deviation: every output is checked before anything starts, and opened only once the pack
     // and the answers are there, so that no refusal leaves an output behind.
@@ -192,7 +206,7 @@ int runProgram(const ShowOptions& options) {
         startMemoryAndPack(options);
         resetSoundSettings();
         platform::writeLine("");
-        platform::writeLine("Demo: Los Rulomes de la Zarno (Zarno Dos)");
+        platform::writeLine("Demo: " + std::string(ShowTitle));
         if (!chooseSoundSetup()) endBeforeShow(0);
         exports::openShutter(options.shots);
         if (!exports::openSinks(sinks, sinkError)) endBeforeShow(2, {}, sinkError);

@@ -160,6 +160,7 @@ void deliver(QueuedItem& item) {
     switch (item.kind) {
         case QueuedItem::Kind::Scene:
             Current.scene = item.scene;
+            recordScene(item.scene);
             if (!Current.options.contactSheet.empty()) contactSheetScene(item.scene.c_str());
             break;
         case QueuedItem::Kind::Sound:
@@ -244,7 +245,8 @@ bool openSinks(const SinkOptions& options, std::string& error) {
     abandonSinks();
     Current.options = options;
     if (!checkSinks(options, error) || (!options.frameLog.empty() && !openLog(options.frameLog, error)) ||
-        (!options.record.empty() && !startRecording(options.record, options.quality, error))) {
+        (!options.record.empty() &&
+         !startRecording(options.record, options.quality, options.picture, options.tags, error))) {
         abandonSinks();
         return false;
     }

@@ -17,6 +17,8 @@ struct SinkOptions {
     std::string record;
     std::string contactSheet;
     VideoQuality quality = VideoQuality::Standard;
+    VideoPicture picture;
+    VideoTags tags;
 };
 
 // Whether every output can be written where it is to go (and the encoder is there), before

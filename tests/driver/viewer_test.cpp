@@ -269,7 +269,7 @@ TEST_F(ViewedShow, AClipsSoundIsTheShowsSoundOfThatSpan) {
 TEST_F(ViewedShow, ScreenshotsAreTheExactFramesWrittenWhole) {
     test::ScratchDirectory dir;
     std::string error;
-    ASSERT_TRUE(exports::openSinks({"", dir / "frames", "", ""}, error)) << error;
+    ASSERT_TRUE(exports::openSinks({.framesDir = dir / "frames"}, error)) << error;
     exports::openShutter(dir / "shots");
     Exporting = true;
     play(between("", "610"), {{561, ViewerKey::Shot},

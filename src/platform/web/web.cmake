@@ -54,7 +54,7 @@ list(REMOVE_ITEM ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/src/driver/main.cpp ${CMAKE_
 add_library(zarno2_engine STATIC ${ENGINE_SOURCES})
 target_link_libraries(zarno2_engine PUBLIC zarno2_platform
   ${ZARNO_WEB_LIBRARIES}/lib/libpng.a ${ZARNO_WEB_LIBRARIES}/lib/libz.a)
-target_compile_definitions(zarno2_engine PUBLIC ZARNO_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(zarno2_engine PUBLIC ZARNO_VERSION="${PROJECT_VERSION}" ZARNO_RELEASE_DATE="${ZARNO_RELEASE_DATE}")
 
 set(ZARNO_WEB_LINK_OPTIONS
   # The waits are reached through the services' tables of functions, so indirect calls unwind;
