@@ -186,6 +186,7 @@ std::vector<Option> buildTable() {
         text("record", "FILE.mp4", &S::record, "the show as a video with sound (needs ffmpeg)", Scope::CommandLine),
         quality(),
         frameSize(),
+        text("audio", "FILE.wav", &S::audio, "the mixed sound alone, as WAV or FLAC", Scope::CommandLine),
         text("contact-sheet", "FILE.png", &S::contactSheet, "one frame from the middle of every scene",
              Scope::CommandLine),
         choice("pacing", {"host", "exact"}, &S::pacing, "on the display's refresh, or timed exactly", Scope::Setting),
@@ -353,7 +354,7 @@ std::string settingsText(const ProgramOptions& o) {
 }
 
 void settleOptions(ProgramOptions& o) {
-    if (!o.record.empty() || !o.contactSheet.empty() || o.audioHash) o.headless = true;
+    if (!o.record.empty() || !o.contactSheet.empty() || !o.audio.empty() || o.audioHash) o.headless = true;
 }
 
 }  // namespace zarno

@@ -2,6 +2,7 @@
 // export and summarise them, for checking the re-creation and for sharing the show.
 #include "export/exports.h"
 
+#include "export/audio_master.h"
 #include "export/contact_sheet.h"
 #include "export/frame_hash.h"
 #include "export/frame_log.h"
@@ -165,6 +166,7 @@ void deliver(QueuedItem& item) {
             break;
         case QueuedItem::Kind::Sound:
             recordSound(item.rate, item.channels, item.samples.data(), item.samples.size());
+            writeAudioMaster(item.rate, item.channels, item.samples.data(), item.samples.size());
             break;
         case QueuedItem::Kind::Frame: {
             logFrame(item);
@@ -238,6 +240,7 @@ bool checkSinks(const SinkOptions& options, std::string& error) {
         return false;
     }
     if (!options.record.empty() && !checkRecording(options.record, options.quality, error)) return false;
+    if (!options.audio.empty() && !checkAudioMaster(options.audio, error)) return false;
     return checkFile("contact sheet", options.contactSheet, error);
 }
 
@@ -246,13 +249,14 @@ bool openSinks(const SinkOptions& options, std::string& error) {
     Current.options = options;
     if (!checkSinks(options, error) || (!options.frameLog.empty() && !openLog(options.frameLog, error)) ||
         (!options.record.empty() &&
-         !startRecording(options.record, options.quality, options.picture, options.tags, error))) {
+         !startRecording(options.record, options.quality, options.picture, options.tags, error)) ||
+        (!options.audio.empty() && !openAudioMaster(options.audio, error))) {
         abandonSinks();
         return false;
     }
-    if (!options.record.empty()) platform::setTickAudioSink(&Soundtrack);
+    if (!options.record.empty() || !options.audio.empty()) platform::setTickAudioSink(&Soundtrack);
     if (!options.frameLog.empty() || !options.framesDir.empty() || !options.record.empty() ||
-        !options.contactSheet.empty())
+        !options.contactSheet.empty() || !options.audio.empty())
         Queue.start(workersFor(options), prepare, deliver);
     return true;
 }
@@ -291,6 +295,7 @@ bool closeSinks(std::string& error) {
     if (!placeFrames(step)) noteFailure(step);
     if (!closeLog(step)) noteFailure(step);
     if (!finishRecording(step)) noteFailure(step);
+    if (!finishAudioMaster(step)) noteFailure(step);
     if (!Current.options.contactSheet.empty() && !writeContactSheet(Current.options.contactSheet, step))
         noteFailure(step);
     error = Current.failure;
@@ -304,6 +309,7 @@ void abandonSinks() {
     dropFrames();
     if (Current.log) Current.log->discard();
     abandonRecording();
+    abandonAudioMaster();
     clear();
 }
 

@@ -19,6 +19,7 @@ struct SinkOptions {
     VideoQuality quality = VideoQuality::Standard;
     VideoPicture picture;
     VideoTags tags;
+    std::string audio;  // the mixed sound alone, .wav or .flac
 };
 
 // Whether every output can be written where it is to go (and the encoder is there), before

@@ -469,6 +469,8 @@ void noteWriteFailure() {
 
 void setEncoderProgram(const std::string& name) { EncoderProgram = name; }
 
+const std::string& encoderProgram() { return program(); }
+
 bool checkRecording(const std::string& file, VideoQuality quality, std::string& error) {
     if (!platform::processes().programExists(program())) {
         error = program() + " not found: install it (apt-get install ffmpeg) to record a video";

@@ -36,6 +36,7 @@ enum class VideoQuality { Standard, Archive };
 
 // The encoder program, searched in PATH; "" means "ffmpeg" (tests point it elsewhere).
 void setEncoderProgram(const std::string& program);
+const std::string& encoderProgram();
 
 // Whether the encoder is there and file can take a video: a name ending in .mp4, .mkv or
 // .mov (.mkv for an archive) in a directory that takes new files. False with a one-line

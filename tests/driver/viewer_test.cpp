@@ -16,6 +16,7 @@
 #include "display/present.h"
 #include "display/text.h"
 #include "driver/lifecycle.h"
+#include "export/scratch.h"
 #include "driver/show_places.h"
 #include "driver/viewer.h"
 #include "export/exports.h"
@@ -269,7 +270,7 @@ TEST_F(ViewedShow, AClipsSoundIsTheShowsSoundOfThatSpan) {
 TEST_F(ViewedShow, ScreenshotsAreTheExactFramesWrittenWhole) {
     test::ScratchDirectory dir;
     std::string error;
-    ASSERT_TRUE(exports::openSinks({.framesDir = dir / "frames"}, error)) << error;
+    ASSERT_TRUE(exports::openSinks(test::only(test::Sink::Frames, dir / "frames"), error)) << error;
     exports::openShutter(dir / "shots");
     Exporting = true;
     play(between("", "610"), {{561, ViewerKey::Shot},
