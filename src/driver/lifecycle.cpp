@@ -182,7 +182,8 @@ int runProgram(const ShowOptions& options) {
         options.quality == "archive" ? exports::VideoQuality::Archive : exports::VideoQuality::Standard,
         videoPicture(options),
         {std::string(ShowTitle), std::string(ZARNO_RELEASE_DATE).substr(0, 4)},
-        options.audio};
+        options.audio,
+        view::parseFrameSize(options.size).value_or(view::FrameSize{})};
     std::string sinkError, reason;
     // Deviation: every output is checked before anything starts, and opened only once the pack
     // and the answers are there, so that no refusal leaves an output behind.

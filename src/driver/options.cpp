@@ -142,7 +142,7 @@ Option frameSize() {
     return {"size",
             0,
             "LINES|WxH",
-            "the size of the video and of Shift+F12's shots",
+            "the size of the video, --frames and Shift+F12",
             Scope::CommandLine,
             [](ProgramOptions& o, const std::string& value, std::string& why) {
                 if (view::parseFrameSize(value)) {
@@ -182,7 +182,7 @@ std::vector<Option> buildTable() {
         text("pack", "FILE", &S::pack, "play the show with another pack, checked first", Scope::Setting),
         toggle("headless", 0, &S::headless, "no window: the show on the virtual clock", Scope::CommandLine),
         text("frame-log", "FILE", &S::frameLog, "a line per frame: number, ticks, hash, scene", Scope::CommandLine),
-        text("frames", "DIR", &S::framesDir, "every frame as an indexed PNG in DIR", Scope::CommandLine),
+        text("frames", "DIR", &S::framesDir, "every frame as a PNG: indexed, or at --size", Scope::CommandLine),
         text("record", "FILE.mp4", &S::record, "the show as a video with sound (needs ffmpeg)", Scope::CommandLine),
         quality(),
         frameSize(),

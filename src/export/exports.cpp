@@ -10,6 +10,7 @@
 #include "export/recorder.h"
 #include "export/sink_queue.h"
 #include "platform/threads.h"
+#include "platform/dac.h"
 #include "platform/tick_audio.h"
 #include "platform/whole_file.h"
 
@@ -102,11 +103,33 @@ std::string framePath(uint32_t frame) {
     return (std::filesystem::path(Current.options.framesDir) / name).string();
 }
 
+// A frame at a size asked for: drawn as the window draws the picture at that size, in its look,
+// by a pipeline of the worker's own.
+bool stageSizedFrame(QueuedItem& item) {
+    thread_local view::PicturePipeline pipeline;
+    thread_local std::vector<uint32_t> colours(64000), frame;
+    thread_local std::vector<uint8_t> rgb;
+    const VideoPicture& p = Current.options.picture;
+    const view::FrameSize size = Current.options.framesSize;
+    const std::array<uint8_t, 768> dac = platform::dacTo8Bit(item.dac.data());
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const uint8_t* c = &dac[3 * size_t(item.pixels[i])];
+        colours[i] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    }
+    frame.resize(size_t(size.width) * size_t(size.height));
+    pipeline.drawFrame(colours.data(), p.look, p.scale, p.aspect, frame.data(), size.width, size.height);
+    rgb.resize(frame.size() * 3);
+    view::toRgb(frame.data(), frame.size(), rgb.data());
+    return stageRgbPng(framePath(item.frame), rgb.data(), size.width, size.height, item.staged, item.failure);
+}
+
 void saveFrame(QueuedItem& item) {
     if (!makeFramesDirectory(item.failure)) return;
-    if (!stageIndexedPng(framePath(item.frame), item.pixels.data(), 320, 200, item.dac.data(), item.staged,
-                         item.failure))
-        return;
+    const bool staged = Current.options.framesSize.width > 0
+                            ? stageSizedFrame(item)
+                            : stageIndexedPng(framePath(item.frame), item.pixels.data(), 320, 200, item.dac.data(),
+                                              item.staged, item.failure);
+    if (!staged) return;
     std::lock_guard lock(Directory.mutex);
     try {
         Directory.temporaries.push_back(item.staged);
