@@ -9,8 +9,8 @@
 #include "export/png_writer.h"
 #include "export/recorder.h"
 #include "export/sink_queue.h"
-#include "platform/threads.h"
 #include "platform/dac.h"
+#include "platform/threads.h"
 #include "platform/tick_audio.h"
 #include "platform/whole_file.h"
 
@@ -128,7 +128,7 @@ void saveFrame(QueuedItem& item) {
     const bool staged = Current.options.framesSize.width > 0
                             ? stageSizedFrame(item)
                             : stageIndexedPng(framePath(item.frame), item.pixels.data(), 320, 200, item.dac.data(),
-                                              item.staged, item.failure);
+                                              item.staged, item.failure, PixelShape::Vga);
     if (!staged) return;
     std::lock_guard lock(Directory.mutex);
     try {

@@ -19,8 +19,8 @@ struct SinkOptions {
     VideoQuality quality = VideoQuality::Standard;
     VideoPicture picture;  // the video's frames, and the look of the frames at a size
     VideoTags tags;
-    std::string audio;            // the mixed sound alone, .wav or .flac
-    view::FrameSize framesSize;   // the frames' PNGs at this size in the picture's look; none: indexed
+    std::string audio;           // the mixed sound alone, .wav or .flac
+    view::FrameSize framesSize;  // the frames' PNGs at this size in the picture's look; none: indexed
 };
 
 // Whether every output can be written where it is to go (and the encoder is there), before

@@ -144,8 +144,8 @@ TEST(Record, TheSoundAloneIsTheVideosSoundSampleForSample) {
     if (!std::filesystem::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
     test::ScratchDirectory dir;
     const std::vector<std::string> clip = {"--sound", "gus", "--start", "title", "--end", "title", "--audio-hash"};
-    std::vector<std::string> first = {Program, "--record", dir / "clip.mkv", "--quality", "archive", "--audio",
-                                      dir / "sound.wav"};
+    std::vector<std::string> first = {Program,   "--record", dir / "clip.mkv", "--quality",
+                                      "archive", "--audio",  dir / "sound.wav"};
     first.insert(first.end(), clip.begin(), clip.end());
     const auto r = runIn(dir, first);
     ASSERT_EQ(r.exitCode, 0) << test::report(r);

@@ -24,7 +24,8 @@ TEST(AudioMaster, RefusesOnOneLineWhatItCannotWrite) {
         std::string file, encoder, message;
     };
     const Case cases[] = {
-        {dir / "sound.mp3", "", "cannot write the sound to " + (dir / "sound.mp3") + ": the name must end in .wav or .flac"},
+        {dir / "sound.mp3", "",
+         "cannot write the sound to " + (dir / "sound.mp3") + ": the name must end in .wav or .flac"},
         {dir / "no/such/sound.wav", "", "no/such: No such file or directory"},
         {dir / "sound.flac", "zarno2-no-such-encoder",
          "zarno2-no-such-encoder not found: install it (apt-get install ffmpeg) to write FLAC"},

@@ -9,6 +9,8 @@
 
 #include <png.h>
 
+#include <tuple>
+
 namespace zarno::exports {
 namespace {
 
@@ -35,6 +37,7 @@ TEST(PngFrames, EveryFrameRoundTripsAsAnIndexedPicture) {
         EXPECT_EQ(png.bitDepth, 8);
         EXPECT_EQ(png.palette, std::vector<uint8_t>(palette.begin(), palette.end()));
         EXPECT_EQ(png.pixels, frames[i]);
+        EXPECT_EQ(std::tuple(png.pixelsAcross, png.pixelsDown, png.unit), std::tuple(6u, 5u, 0)) << "VGA pixels, 5:6";
     }
     EXPECT_FALSE(std::filesystem::exists(framesDir + "/00003.png"));
 }
@@ -70,6 +73,7 @@ TEST(PngFrames, AtASizeEveryFrameIsThePipelinesPicture) {
     EXPECT_EQ(png.height, 1200);
     EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
     EXPECT_TRUE(png.pixels == expected);
+    EXPECT_EQ(png.unit, -1) << "square pixels: no pHYs";
 }
 
 }  // namespace
