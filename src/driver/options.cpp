@@ -75,7 +75,8 @@ Option choice(std::string name, std::vector<std::string> choices, std::string Sh
 // Every variant gives the same frames; choosing one is for timing them.
 Option blurChoice() {
     std::vector<std::string> names = {"fastest"};
-    for (BlurVariant v : AllBlurVariants) names.push_back(blurVariantName(v));
+    for (BlurVariant v : AllBlurVariants)
+        if (blurVariantBuiltIn(v)) names.push_back(blurVariantName(v));
     Option option =
         choice("blur", names, &ShowOptions::blur, "the blur code to run, to time it (same frames)", Scope::CommandLine);
     option.valueName = "VARIANT";

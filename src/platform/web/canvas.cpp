@@ -1,8 +1,14 @@
 // The screen in the page: one canvas that shows the text screen (640x400) in text mode and the
-// 320x200 picture in graphics mode, both at 4:3 by the page's style. The text is drawn in the
-// DAC's colours at every retrace, so the fade darkens it as it did on the monitor.
+// 320x200 picture in graphics mode, both at 4:3 by the page's style. The browser paints only
+// while the page has the control, so the canvas is brought up to date when the program hands it
+// over (every wait of the page clock does): the picture last shown, or the text screen in the
+// DAC's colours of that moment, so the fade darkens it as it did on the monitor. On the virtual
+// clock, which never hands it over during the show, no frame is converted that nobody can see.
+// With the CRT look on, the picture is drawn at the canvas's size on the screen, as the window
+// draws it.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,11 +16,13 @@
 #include "platform/dac.h"
 #include "platform/font.h"
 #include "platform/platform.h"
+#include "platform/viewer_keys.h"
 #include "platform/web/page.h"
 #include "platform/web/page_clock.h"
 #include "platform/web/screen.h"
 #include "platform/web/text_screen.h"
 #include "platform/web/web_platform.h"
+#include "view/crt_look.h"
 
 namespace zarno::platform::web {
 
@@ -25,22 +33,64 @@ constexpr double RetraceHz = 70.086;  // the refresh rate of the 320x200 mode
 bool Graphics = false;
 TextScreen Text;
 bool TextChanged = true;
-std::array<uint8_t, 768> TextDac{};  // the DAC the text screen was last drawn in
-std::vector<uint8_t> Rgb;
+std::array<uint8_t, 768> TextDac{};    // the DAC the text screen was last drawn in
+std::array<uint8_t, 64000> Picture{};  // the picture last shown, and its DAC
+std::array<uint8_t, 768> PictureDac{};
+bool PictureDrawn = true;
+bool HavePicture = false;
 std::vector<uint32_t> Pixels;
-uint32_t Shown = 0;
-uint32_t HoldFrame = 0;
+bool CrtOn = false;
+bool CrtRefusalSaid = false;
+view::CrtLook Look;
+
+// The CRT look needs room for its scan lines; without it the picture is sharp, said once.
+bool crtShown(int height) {
+    if (!CrtOn) return false;
+    if (view::crtFits(height)) return true;
+    if (!CrtRefusalSaid) {
+        std::fprintf(stderr, "zarno2: the CRT look needs %d lines for the picture, the page gives %d: sharp pixels\n",
+                     view::CrtMinLinesPerPictureLine * 200, height);
+        CrtRefusalSaid = true;
+    }
+    return false;
+}
+
+// The picture last shown as 0x00RRGGBB, as the CRT look takes it.
+std::vector<uint32_t> pictureRgb() {
+    const std::array<uint8_t, 768> rgb = dacTo8Bit(PictureDac.data());
+    std::vector<uint32_t> out(Picture.size());
+    for (size_t i = 0; i < Picture.size(); ++i) {
+        const uint8_t* c = &rgb[3 * size_t(Picture[i])];
+        out[i] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    }
+    return out;
+}
+
+void drawPicture() {
+    PictureDrawn = true;
+    int width = 0, height = 0;
+    if (canvasSize(width, height) && crtShown(height)) {
+        Pixels.resize(size_t(width) * size_t(height));
+        Look.draw(pictureRgb().data(), Pixels.data(), width, height, width);
+        for (uint32_t& p : Pixels) p = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+        showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), width, height, false);
+        return;
+    }
+    const std::array<uint8_t, 768> rgb = dacTo8Bit(PictureDac.data());
+    std::array<uint32_t, 256> colours;
+    for (size_t c = 0; c < colours.size(); ++c)
+        colours[c] = 0xFF000000u | uint32_t(rgb[3 * c + 2]) << 16 | uint32_t(rgb[3 * c + 1]) << 8 | rgb[3 * c];
+    Pixels.resize(Picture.size());
+    for (size_t i = 0; i < Picture.size(); ++i) Pixels[i] = colours[Picture[i]];
+    showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), 320, 200, false);
+}
 
 void drawText() {
     TextChanged = false;
     std::memcpy(TextDac.data(), dac(), TextDac.size());
     Pixels.resize(size_t(TextPixelWidth) * TextPixelHeight);
     Text.render(characterSet8x8(), TextDac.data(), Pixels.data());
-    showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), TextPixelWidth, TextPixelHeight);
-}
-
-void drawTextIfChanged() {
-    if (!Graphics && (TextChanged || std::memcmp(TextDac.data(), dac(), TextDac.size()) != 0)) drawText();
+    showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), TextPixelWidth, TextPixelHeight, true);
 }
 
 bool open(std::string&) {
@@ -48,22 +98,25 @@ bool open(std::string&) {
     return true;
 }
 
-// Mode 3 clears the text screen; it is drawn at the next write or retrace, in the text DAC.
+// Mode 3 clears the text screen; it is drawn in the text DAC when the page next paints.
 void close() {
     Graphics = false;
+    PictureDrawn = true;
     Text.clear();
     TextChanged = true;
 }
 
-// Deviation: the show took no input; in the page, Esc (or another file to play) ends it.
+// Deviation: the show took no input; in the page, the viewer's keys and controls reach the
+// viewer, and another file to play ends the show. Esc leaves full screen and ends nothing.
 void pumpEvents() {
     if (quitAsked()) requestQuit();
+    uint32_t value = 0;
+    for (int command; (command = takeCommand(value)) >= 0;) pressViewerKey(ViewerKey(command), value);
 }
 
 // Retraces come at a steady 70.086 Hz on the page's time; the ticks due meanwhile are served
 // here too, so that a wait made of retraces (the fade) sees the clock move as it did.
 void waitRetrace() {
-    drawTextIfChanged();
     const double period = 1000.0 / RetraceHz;
     const double next = (static_cast<int64_t>(nowMs() / period) + 1) * period;
     for (;;) {
@@ -76,45 +129,66 @@ void waitRetrace() {
     pumpEvents();
 }
 
-void noRetraceWait() {
-    drawTextIfChanged();
-    pumpEvents();
-}
-
-// Deviation: for tests and stills, the page's address may ask the show to stop on a frame; it is
-// kept on the screen until the viewer ends the show.
-void holdIfAsked() {
-    if (HoldFrame == 0 || Shown != HoldFrame) return;
-    logLine("held " + std::to_string(HoldFrame));
-    while (!quitAsked()) sleepMs(100);
-    requestQuit();
-}
+void noRetraceWait() { pumpEvents(); }
 
 void show(const uint8_t* pixels, const uint8_t* dac768) {
-    Rgb.resize(64000 * 3);
-    Pixels.resize(64000);
-    indexedToRgb(pixels, 64000, dac768, Rgb.data());
-    for (size_t i = 0; i < 64000; ++i)
-        Pixels[i] = 0xFF000000u | uint32_t(Rgb[3 * i + 2]) << 16 | uint32_t(Rgb[3 * i + 1]) << 8 | Rgb[3 * i];
-    showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), 320, 200);
-    ++Shown;
-    holdIfAsked();
+    std::memcpy(Picture.data(), pixels, Picture.size());
+    std::memcpy(PictureDac.data(), dac768, PictureDac.size());
+    PictureDrawn = false;
+    HavePicture = true;
+}
+
+void switchPage(WindowSwitch what) {
+    if (what == WindowSwitch::FullScreen) {
+        switchFullScreen();
+        return;
+    }
+    CrtOn = !CrtOn;
+    if (Graphics && HavePicture) PictureDrawn = false;
+}
+
+// The picture as the canvas shows it at its size on the screen: the CRT look as drawn, or the
+// pixels enlarged as the canvas enlarges them, each to the nearest.
+bool shownPicture(std::vector<uint8_t>& out, int& width, int& height) {
+    if (!Graphics || !HavePicture || !canvasSize(width, height)) return false;
+    const std::vector<uint32_t> picture = pictureRgb();
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    if (crtShown(height)) {
+        view::CrtLook look;
+        look.draw(picture.data(), pixels.data(), width, height, width);
+    } else {
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* line = picture.data() + y * 200 / height * 320;
+            for (int x = 0; x < width; ++x) pixels[size_t(y) * size_t(width) + size_t(x)] = line[x * 320 / width];
+        }
+    }
+    out.resize(pixels.size() * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        out[3 * i] = uint8_t(pixels[i] >> 16);
+        out[3 * i + 1] = uint8_t(pixels[i] >> 8);
+        out[3 * i + 2] = uint8_t(pixels[i]);
+    }
+    return true;
 }
 
 bool windowOpen() { return Graphics; }
 
 }  // namespace
 
-const VideoService Canvas = {open, close, waitRetrace, show, pumpEvents, windowOpen, nullptr, nullptr, nullptr};
-const VideoService UnpacedCanvas = {open,       close,   noRetraceWait, show,   pumpEvents,
-                                    windowOpen, nullptr, nullptr,       nullptr};
+const VideoService Canvas = {open, close, waitRetrace, show, pumpEvents, windowOpen, nullptr, shownPicture, switchPage};
+const VideoService UnpacedCanvas = {open,       close,   noRetraceWait, show,      pumpEvents,
+                                    windowOpen, nullptr, shownPicture,  switchPage};
 
-void holdAtFrame(uint32_t frame) { HoldFrame = frame; }
+void updateCanvas() {
+    if (Graphics && !PictureDrawn)
+        drawPicture();
+    else if (!Graphics && (TextChanged || std::memcmp(TextDac.data(), dac(), TextDac.size()) != 0))
+        drawText();
+}
 
 void writeText(std::string_view cp437) {
     Text.write(cp437);
     TextChanged = true;
-    drawTextIfChanged();
 }
 
 int clickedChoice(int column, int row) {
