@@ -42,7 +42,4 @@ void setPresentsShown(bool shown);
 using PresentControl = void (*)();
 void setPresentControl(PresentControl control);
 
-// Thrown by presentFrame when the viewer closed the window or the process got SIGINT/SIGTERM.
-struct ShowStopped {};
-
 }  // namespace zarno

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "driver/lifecycle.h"
 #include "driver/page_options.h"
 #include "platform/file.h"
 #include "platform/platform.h"
-#include "platform/tick_audio.h"
 #include "platform/virtual/virtual_platform.h"
 #include "platform/web/page.h"
 #include "platform/web/web_platform.h"
@@ -32,15 +32,19 @@ void pickPlatform(const zarno::PageOptions& page) {
     platform::useAudio(platform::VirtualAudio);
 }
 
-// The frame log goes to the page line by line once the show has ended.
+// The run's report (the audio hash) goes to the page after the frame log.
+std::vector<std::string> Report;
+void keepReportLine(const std::string& line) { Report.push_back(line); }
+
+// The frame log goes to the page line by line once the show has ended, then the report.
 void publishFrameLog() {
     std::ifstream in(FrameLogFile);
     for (std::string line; std::getline(in, line);) zarno::platform::web::logLine(line);
+    for (const std::string& line : Report) zarno::platform::web::logLine(line);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program's run from the address's query to its exit code.
+int run(int argc, char** argv) {
     zarno::PageOptions page;
     std::string error;
     if (!zarno::parsePageQuery(argc > 1 ? argv[1] : "", page, error)) {
@@ -52,16 +56,17 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--pack") show.pack = argv[i + 1];
     if (!page.sound.empty()) show.sound = page.sound;
     if (page.frameLog) show.frameLog = FrameLogFile;
+    show.audioHash = page.frameLog && page.sound == "gus";
     zarno::platform::setPackFilePath(BuiltInPack);
+    zarno::platform::setReportSink(keepReportLine);
     pickPlatform(page);
 
     const int code = zarno::runProgram(show);
     if (page.frameLog) publishFrameLog();
-    if (page.frameLog && page.sound == "gus") {
-        char line[32];
-        std::snprintf(line, sizeof line, "audio %016llx",
-                      static_cast<unsigned long long>(zarno::platform::mixedAudioHash()));
-        zarno::platform::web::logLine(line);
-    }
-    zarno::platform::endProcess(code);
+    return code;
 }
+
+}  // namespace
+
+// Every way out of the program comes back here, and the process ends in this one place.
+int main(int argc, char** argv) { zarno::platform::endProcess(run(argc, argv)); }
