@@ -26,11 +26,11 @@ for (const name of ['zarno2.wasm', 'zarno2.js', 'index.html', 'zarno2.html']) {
 const separate = ['zarno2.wasm', 'zarno2.js', 'index.html'].reduce((n, f) => n + gzipSync(readFileSync(join(webBuild, f)), { level: 9 }).length, 0);
 console.log(`  index.html + zarno2.js + zarno2.wasm, gzipped: ${kb(separate)}`);
 
-function page(query) {
+function page(query, until = 'done') {
   const profile = mkdtempSync(join(tmpdir(), 'zarno2-bench-'));
   try {
     const r = spawnSync('node', [driver, `--chromium=${chromium}`, `--profile=${profile}`,
-      `--url=file://${join(webBuild, 'zarno2.html')}${query}`, '--until=done',
+      `--url=file://${join(webBuild, 'zarno2.html')}${query}`, `--until=${until}`,
       `--report=Object.fromEntries(performance.getEntriesByType('mark').map(m => [m.name, m.startTime]))`],
     { encoding: 'utf8', env: { ...process.env, TMPDIR: profile } });
     if (r.status !== 0) throw new Error(`the page did not run: ${r.stderr}`);
@@ -48,19 +48,19 @@ function desktop() {
   return Number(process.hrtime.bigint() - start) / 1e6;
 }
 
-const firstPicture = [], firstFrame = [], pageShow = [], pageProgram = [], desktopShow = [];
+const firstPicture = [], pageShow = [], pageProgram = [], desktopShow = [];
 for (let i = 0; i < runs; i++) {
+  // On the page's own clock the first picture comes at the program's first wait; the virtual
+  // clock hands the page the control only at the end.
+  firstPicture.push(page('?sound=none&frame=1', 'held 1')['zarno2-first-picture']);
   const marks = page('?clock=virtual&sound=none');
-  firstPicture.push(marks['zarno2-first-picture']);
-  firstFrame.push(marks['zarno2-first-frame']);
   pageShow.push(marks['zarno2-end']);
-  pageProgram.push(marks['zarno2-end'] - marks['zarno2-first-picture']);
+  pageProgram.push(marks['zarno2-end'] - marks['zarno2-program']);
   desktopShow.push(desktop());
 }
 console.log(`\nMedians of ${runs} alternating runs, single-file page from disk in headless Chromium:`);
 console.log(`  navigation to the first picture (the text screen): ${median(firstPicture).toFixed(0)} ms`);
-console.log(`  navigation to the first frame of the show (virtual clock, no questions): ${median(firstFrame).toFixed(0)} ms`);
 console.log(`  whole virtual show, page, navigation to the end: ${median(pageShow).toFixed(0)} ms`);
-console.log(`  whole virtual show, page, first picture to the end: ${median(pageProgram).toFixed(0)} ms`);
+console.log(`  whole virtual show, page, the program's start to its end: ${median(pageProgram).toFixed(0)} ms`);
 console.log(`  whole virtual show, desktop headless process: ${median(desktopShow).toFixed(0)} ms`);
 console.log(`  page / desktop: ${(median(pageProgram) / median(desktopShow)).toFixed(2)}`);

@@ -1,16 +1,19 @@
-# Writes a page from web/index.html: cmake -DWEB=<web folder> -DOUT=<page> [-DPROGRAM=<program .js>] -P assemble.cmake
-# Without PROGRAM the page loads zarno2.js from beside it; with it the program is inside the page.
+# Writes a page from web/index.html:
+#   cmake -DWEB=<web folder> -DOUT=<page> [-DPROGRAM=<program .js> -DPROGRAM_SCALAR=<program .js>] -P assemble.cmake
+# Without PROGRAM the page loads zarno2.js or zarno2-scalar.js from beside it; with them both
+# programs are inside the page, as text, and the page's script runs the one the browser takes.
 file(READ ${WEB}/index.html page)
 file(READ ${WEB}/page.js script)
 file(READ ${WEB}/ring_worklet.js worklet)
+set(program "")
+set(program_scalar "")
+set(program_tags "")
 if(PROGRAM)
   file(READ ${PROGRAM} program)
-  set(program_tag "<script>\n${program}\n</script>")
-else()
-  set(program "")
-  set(program_tag "<script src=\"zarno2.js\"></script>")
+  file(READ ${PROGRAM_SCALAR} program_scalar)
+  set(program_tags "<script type=\"text/plain\" id=\"program\">\n${program}\n</script>\n<script type=\"text/plain\" id=\"program-scalar\">\n${program_scalar}\n</script>")
 endif()
-foreach(part script worklet program)
+foreach(part script worklet program program_scalar)
   string(TOLOWER "${${part}}" lower)
   string(FIND "${lower}" "</script" at)
   if(NOT at EQUAL -1)
@@ -19,6 +22,6 @@ foreach(part script worklet program)
 endforeach()
 string(REPLACE "<!-- ring worklet -->" "${worklet}" page "${page}")
 string(REPLACE "<!-- page script -->" "${script}" page "${page}")
-string(REPLACE "<!-- program -->" "${program_tag}" page "${page}")
+string(REPLACE "<!-- program -->" "${program_tags}" page "${page}")
 file(WRITE ${OUT}.tmp "${page}")
 file(RENAME ${OUT}.tmp ${OUT})

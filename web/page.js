@@ -89,8 +89,10 @@
   };
 
   // ---- The screen.
-  // Marks on the page's timeline, for measuring: the first picture (the text screen), the
-  // first frame of the show, and the end of the program with the audio output's record.
+  // Marks on the page's timeline, for measuring: the program's start (its code compiled), the
+  // first picture (the text screen), the first frame of the show, and the end of the program
+  // with the audio output's record. A picture comes when the program hands the page the
+  // control, which the virtual clock does only at the end.
   let firstPicture = true, firstFrame = true;
   let image = null;
   function showPicture(rgba, width, height) {
@@ -138,6 +140,7 @@
   // ---- One run of the program: a fresh instance with its own keys, clicks and quit flag.
   let run = null;
   let next = null;  // the file to play once the current run has ended
+  let programLoaded = false;
 
   function startRun(file) {
     say('');
@@ -165,6 +168,7 @@
       },
       onExit: () => ended(state),
       preRun: [(module) => {
+        performance.mark('zarno2-program');
         if (!file) return;
         module.FS.writeFile(file.kind === 'pack' ? '/' + file.name : '/zarno2.s3m', file.bytes);
       }],
@@ -193,6 +197,7 @@
   // A new file ends the show that runs (through its normal shutdown), then plays with the file.
   function play(file) {
     next = file;
+    if (!programLoaded) return;
     if (!run || run.ended) ended(run || { ended: true });
     else run.quit = true;
   }
@@ -250,9 +255,34 @@
   window.addEventListener('error', (e) => say('The program stopped: ' + e.message));
   window.addEventListener('unhandledrejection', (e) => say('The program stopped: ' + (e.reason && e.reason.message || e.reason)));
 
-  if (typeof createZarno2 !== 'function') {
-    say('zarno2.js did not load. Opened from disk, use zarno2.html; or serve this folder over HTTP.');
-    return;
+  // ---- The program: built with WebAssembly SIMD, and without for a browser that does not take
+  // it, which the page tells by validating a function of SIMD instructions the blurs use
+  // (i16x8.splat twice, i32x4.extmul_low_i16x8_s). The one page holds both programs as text;
+  // the other loads the one it needs from beside it.
+  const SimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+    10, 15, 1, 13, 0, 65, 0, 253, 16, 65, 0, 253, 16, 253, 188, 1, 11]);
+  const simd = typeof WebAssembly === 'object' && WebAssembly.validate(SimdProbe);
+  const program = simd ? 'zarno2' : 'zarno2-scalar';
+  document.documentElement.dataset.program = program;
+  function loadProgram(then) {
+    const script = document.createElement('script');
+    const inside = document.getElementById(simd ? 'program' : 'program-scalar');
+    if (inside) {
+      script.text = inside.textContent;
+      document.head.appendChild(script);
+      then();
+      return;
+    }
+    script.src = program + '.js';
+    script.onload = then;
+    script.onerror = () => say(program + '.js did not load. Opened from disk, use zarno2.html; or serve this folder over HTTP.');
+    document.head.appendChild(script);
   }
-  startRun(null);
+  // A file dropped while the program loads is the first one played.
+  loadProgram(() => {
+    programLoaded = true;
+    const file = next;
+    next = null;
+    startRun(file);
+  });
 })();

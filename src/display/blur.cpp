@@ -46,6 +46,9 @@ constexpr Kernels Table[] = {
     {BlurVariant::Avx2, blur::decayBlurAvx2, blur::blurHalfFrameAvx2},
     {BlurVariant::Avx512, blur::decayBlurAvx512, blur::blurHalfFrameAvx512},
 #endif
+#ifdef ZARNO_BLUR_WASM_SIMD
+    {BlurVariant::Simd128, blur::decayBlurSimd128, blur::blurHalfFrameSimd128},
+#endif
 };
 
 const Kernels* kernels(BlurVariant variant) {
@@ -64,7 +67,10 @@ bool processorRuns(BlurVariant variant) {
         default: return true;
     }
 #else
-    return variant == BlurVariant::Reference || variant == BlurVariant::Scalar;
+    // Whatever is built in runs: a WebAssembly module with SIMD in it loads only where the
+    // browser takes SIMD.
+    (void)variant;
+    return true;
 #endif
 }
 
@@ -80,6 +86,7 @@ const char* blurVariantName(BlurVariant variant) {
         case BlurVariant::Sse41: return "sse4.1";
         case BlurVariant::Avx2: return "avx2";
         case BlurVariant::Avx512: return "avx512bw";
+        case BlurVariant::Simd128: return "simd128";
     }
     return "unknown";
 }
@@ -90,10 +97,12 @@ std::optional<BlurVariant> findBlurVariant(std::string_view name) {
     return std::nullopt;
 }
 
+bool blurVariantBuiltIn(BlurVariant variant) { return kernels(variant) != nullptr; }
+
 bool blurVariantAvailable(BlurVariant variant) { return kernels(variant) && processorRuns(variant); }
 
 BlurVariant fastestBlurVariant() {
-    for (BlurVariant v : {BlurVariant::Avx512, BlurVariant::Avx2, BlurVariant::Sse41})
+    for (BlurVariant v : {BlurVariant::Avx512, BlurVariant::Avx2, BlurVariant::Sse41, BlurVariant::Simd128})
         if (blurVariantAvailable(v)) return v;
     return BlurVariant::Scalar;
 }

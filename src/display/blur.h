@@ -1,7 +1,7 @@
 // The two in-place blurs, the decay of the frame buffer and the soft blur of the half-size
 // picture, each in interchangeable variants: the plain loops, a tight scalar chain and vector
-// versions for the instruction sets the processor has. Every variant gives the plain loops'
-// bytes for every input; the fastest the processor runs is chosen at start-up.
+// versions for the instruction sets the processor (or the browser's WebAssembly) has. Every variant gives the plain
+// loops' bytes for every input; the fastest the processor runs is chosen at start-up.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -9,16 +9,18 @@
 
 namespace zarno {
 
-enum class BlurVariant : uint8_t { Reference, Scalar, Sse41, Avx2, Avx512 };
+enum class BlurVariant : uint8_t { Reference, Scalar, Sse41, Avx2, Avx512, Simd128 };
 
 inline constexpr BlurVariant AllBlurVariants[] = {BlurVariant::Reference, BlurVariant::Scalar, BlurVariant::Sse41,
-                                                  BlurVariant::Avx2, BlurVariant::Avx512};
+                                                  BlurVariant::Avx2,      BlurVariant::Avx512, BlurVariant::Simd128};
 
-// "reference", "scalar", "sse4.1", "avx2", "avx512bw".
+// "reference", "scalar", "sse4.1", "avx2", "avx512bw", "simd128".
 const char* blurVariantName(BlurVariant variant);
 std::optional<BlurVariant> findBlurVariant(std::string_view name);
 
-// Built into this program and runnable on this processor.
+// Compiled into this program.
+bool blurVariantBuiltIn(BlurVariant variant);
+// Built in and runnable on this processor.
 bool blurVariantAvailable(BlurVariant variant);
 // The processor's fastest; the scalar chain where there is no vector unit to use.
 BlurVariant fastestBlurVariant();

@@ -41,4 +41,10 @@ void decayBlurAvx512(uint8_t* block);
 void blurHalfFrameAvx512(uint8_t* picture);
 #endif
 
+#ifdef __wasm_simd128__
+#define ZARNO_BLUR_WASM_SIMD 1
+void decayBlurSimd128(uint8_t* block);
+void blurHalfFrameSimd128(uint8_t* picture);
+#endif
+
 }  // namespace zarno::blur

@@ -204,7 +204,9 @@ int StartUp::run() {
         // failed allocations did, with a line and exit code 0, not with an abort.
         return end({0, {}, "not enough memory to start the show", false});
     }
-    ViewerSettings viewer{options_.start, options_.end, {options_.volume, false}, exportFrame, exports::markScene};
+    ViewerSettings viewer{options_.start,           options_.end,
+                          {options_.volume, false}, exportFrame,
+                          exports::markScene,       view::parseFrameSize(options_.size).value_or(view::FrameSize{})};
     std::string spanError;
     if (!runViewedShow(viewer, spanError)) return end({2, {}, spanError, false});
     return end({0, {}, {}, true});

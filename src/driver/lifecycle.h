@@ -16,7 +16,8 @@ struct ShowOptions {
     // The viewer's: how the window paces and shows the picture, the span to play, where
     // screenshots go and how loud the music is heard.
     std::string pacing = "host", scale = "fit", aspect = "4:3";
-    bool crt = false;
+    std::string crt = "sharp";  // the look's name
+    std::string size;           // the video's and the sized shots' frame, "" for the standard
     std::string start, end;
     std::string shots;
     int volume = 100;

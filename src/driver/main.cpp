@@ -57,7 +57,7 @@ zarno::platform::WindowSettings windowSettings(const ProgramOptions& o) {
     using namespace zarno::view;
     return {o.fullscreen, o.pacing == "exact" ? Pacing::Exact : Pacing::Host,
             o.scale == "integer" ? Scale::Integer : Scale::Fit, o.aspect == "square" ? Aspect::Square : Aspect::Crt,
-            o.crt};
+            findLook(o.crt).value_or(Look::Sharp)};
 }
 
 // The program's run from its command line to its exit code.

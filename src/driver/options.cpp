@@ -6,6 +6,7 @@
 #include "driver/show_places.h"
 #include "driver/viewer.h"
 #include "export/recorder.h"
+#include "view/picture.h"
 #include "view/volume.h"
 
 namespace zarno {
@@ -74,7 +75,8 @@ Option choice(std::string name, std::vector<std::string> choices, std::string Sh
 // Every variant gives the same frames; choosing one is for timing them.
 Option blurChoice() {
     std::vector<std::string> names = {"fastest"};
-    for (BlurVariant v : AllBlurVariants) names.push_back(blurVariantName(v));
+    for (BlurVariant v : AllBlurVariants)
+        if (blurVariantBuiltIn(v)) names.push_back(blurVariantName(v));
     Option option =
         choice("blur", names, &ShowOptions::blur, "the blur code to run, to time it (same frames)", Scope::CommandLine);
     option.valueName = "VARIANT";
@@ -114,6 +116,46 @@ Option quality() {
     return option;
 }
 
+// The look: a name, or yes (the VGA look) and no (sharp pixels); --crt alone is yes.
+Option crtLook() {
+    Option option = {"crt",
+                     0,
+                     "LOOK",
+                     "a monitor's look: " + view::lookNames() + " (C)",
+                     Scope::Setting,
+                     [](ProgramOptions& o, const std::string& value, std::string& why) {
+                         const std::string name = value == "yes"  ? std::string(view::lookName(view::DefaultCrtLook))
+                                                  : value == "no" ? std::string(view::lookName(view::Look::Sharp))
+                                                                  : value;
+                         if (!view::findLook(name)) {
+                             why = "takes " + view::lookNames() + ", or yes or no, not " + value;
+                             return false;
+                         }
+                         o.crt = name;
+                         return true;
+                     },
+                     [](const ProgramOptions& o) { return o.crt; }};
+    option.valueOptional = true;
+    return option;
+}
+
+Option frameSize() {
+    return {"size",
+            0,
+            "LINES|WxH",
+            "the size of the video and of Shift+F12's shots",
+            Scope::CommandLine,
+            [](ProgramOptions& o, const std::string& value, std::string& why) {
+                if (view::parseFrameSize(value)) {
+                    o.size = value;
+                    return true;
+                }
+                why = "takes " + std::string(view::FrameSizeForms) + ", not " + value;
+                return false;
+            },
+            [](const ProgramOptions& o) { return o.size; }};
+}
+
 Option volume() {
     return {"volume",
             0,
@@ -144,13 +186,14 @@ std::vector<Option> buildTable() {
         text("frames", "DIR", &S::framesDir, "every frame as an indexed PNG in DIR", Scope::CommandLine),
         text("record", "FILE.mp4", &S::record, "the show as a video with sound (needs ffmpeg)", Scope::CommandLine),
         quality(),
+        frameSize(),
         text("contact-sheet", "FILE.png", &S::contactSheet, "one frame from the middle of every scene",
              Scope::CommandLine),
         choice("pacing", {"host", "exact"}, &S::pacing, "on the display's refresh, or timed exactly", Scope::Setting),
         choice("scale", {"fit", "integer"}, &S::scale, "fit the window, or whole lines per picture line",
                Scope::Setting),
         choice("aspect", {"4:3", "square"}, &S::aspect, "4:3 as on the PC's monitor, or square pixels", Scope::Setting),
-        toggle("crt", 0, &S::crt, "the look of a VGA monitor (C toggles it)", Scope::Setting),
+        crtLook(),
         volume(),
         text("shots", "DIR", &S::shots, "where F12 and Shift+F12 save screenshots", Scope::Setting),
         place("start", &S::start, "begin at a frame, a time M:SS or a scene"),
@@ -184,7 +227,8 @@ std::string trimmed(std::string_view s) {
 std::string optionLabel(const Option& option) {
     std::string label = option.shortName ? std::string("-") + option.shortName + ", " : "    ";
     label += "--" + option.name;
-    if (!option.valueName.empty()) label += " " + option.valueName;
+    if (!option.valueName.empty())
+        label += option.valueOptional ? " [" + option.valueName + "]" : " " + option.valueName;
     return label;
 }
 
@@ -244,10 +288,12 @@ bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, s
             return false;
         }
         const std::string shown = "--" + option->name;
-        if (option->valueName.empty()) {
+        // An optional value is the next argument unless that is an option itself.
+        const bool nextIsValue = i + 1 < args.size() && (!option->valueOptional || args[i + 1].rfind('-', 0) != 0);
+        if (option->valueName.empty() || (option->valueOptional && !hasValue && !nextIsValue)) {
             if (!hasValue) value = "yes";
         } else if (!hasValue) {
-            if (i + 1 < args.size()) value = args[++i];
+            if (nextIsValue) value = args[++i];
         }
         if (!option->valueName.empty() && value.empty()) {
             error = shown + " needs a value";

@@ -34,6 +34,7 @@ struct Option {
     std::function<bool(ProgramOptions&, const std::string& value, std::string& why)> set;
     // The value in force, written as the settings file writes it.
     std::function<std::string(const ProgramOptions&)> get;
+    bool valueOptional = false;  // the value may be left out, which gives it "yes", as a switch
 };
 
 const std::vector<Option>& optionTable();

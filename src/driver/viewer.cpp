@@ -159,7 +159,7 @@ void resume() {
 
 void shootAsShown() {
     std::vector<uint8_t> rgb;
-    int width = 0, height = 0;
+    int width = V.settings.shotSize.width, height = V.settings.shotSize.height;
     if (platform::shownPicture(rgb, width, height)) {
         exports::takeShownShot(PresentCount, std::move(rgb), width, height);
     } else if (!V.noWindowSaid) {

@@ -5,6 +5,7 @@
 
 #include "driver/scene_loop.h"
 #include "driver/show_places.h"
+#include "view/picture.h"
 #include "view/volume.h"
 
 namespace zarno {
@@ -16,6 +17,8 @@ struct ViewerSettings {
     // scene of the frame reached comes first.
     PresentObserver frames = nullptr;
     SceneObserver scenes = nullptr;
+    // Shift+F12's shots at this size (the video's frame); none: the window's picture.
+    view::FrameSize shotSize;
 };
 
 // Runs the three acts under the controls, from the engine's state at the show's start, until the

@@ -26,7 +26,8 @@ bool windowOpen();
 // For the viewer: the window's title tells its state, and the picture as shown can be saved.
 void setWindowTitle(const std::string& title);
 // The picture as the window shows it now, at its size and in its look, three bytes (red,
-// green, blue) a pixel; false when no window shows one.
+// green, blue) a pixel; false when no window shows one. A width and height given ask for the
+// whole frame at that size in the window's look instead, the picture fitted in it.
 bool shownPicture(std::vector<uint8_t>& rgb, int& width, int& height);
 
 // The window's own switches, made when the viewer takes their keys.

@@ -15,6 +15,7 @@
 #include "support/png_read.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
+#include "view/picture.h"
 
 namespace zarno {
 namespace {
@@ -46,6 +47,21 @@ std::map<uint32_t, uint64_t> goldenHashes() {
     std::string hash;
     while (in >> frame >> tick >> hash) out[frame] = std::stoull(hash, nullptr, 16);
     return out;
+}
+
+// An indexed shot through the picture pipeline at a size, as red, green and blue bytes.
+std::vector<uint8_t> pipelinePicture(const test::ReadPng& shot, view::Look look, int width, int height) {
+    std::vector<uint32_t> picture(320 * 200);
+    for (size_t i = 0; i < picture.size(); ++i) {
+        const uint8_t* rgb = shot.palette.data() + 3 * shot.pixels[i];
+        picture[i] = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    }
+    std::vector<uint32_t> out(size_t(width) * size_t(height));
+    view::PicturePipeline pipeline;
+    pipeline.draw(picture.data(), look, out.data(), width, height, width);
+    std::vector<uint8_t> rgb(out.size() * 3);
+    view::toRgb(out.data(), out.size(), rgb.data());
+    return rgb;
 }
 
 uint32_t pausedFrame(const std::string& title) {
@@ -127,8 +143,8 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
         std::snprintf(text, sizeof text, "zarno2-%05u%s.png", unsigned{frame}, tail);
         return std::string(text);
     };
-    EXPECT_EQ(shots,
-              (std::vector<std::string>{name(n, ""), name(n + 1, "-shown"), name(n + 1, ""), name(n + 2, "-shown")}));
+    EXPECT_EQ(shots, (std::vector<std::string>{name(n, ""), name(n + 1, "-shown"), name(n + 1, ""),
+                                               name(n + 2, "-shown"), name(n + 2, "")}));
 
     // F12 is the frame the log names, as indices; the last of N + 1 came after the replay.
     const test::ReadPng atN = test::readPng(dir / ("shots/" + name(n, "")));
@@ -137,8 +153,11 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
     const test::ReadPng next = test::readPng(dir / ("shots/" + name(n + 1, "")));
     ASSERT_TRUE(next.ok);
     EXPECT_EQ(exports::fnv1a64(next.pixels.data(), next.pixels.size()), replayed.hash);
+    const test::ReadPng last = test::readPng(dir / ("shots/" + name(n + 2, "")));
+    ASSERT_TRUE(last.ok);
 
-    // Shift+F12: the picture as the window shows it, sharp, then with the CRT look.
+    // Shift+F12: the picture as the window shows it, sharp, then with the CRT look, each the
+    // picture pipeline's at the window's size.
     const test::ReadPng sharp = test::readPng(dir / ("shots/" + name(n + 1, "-shown")));
     const test::ReadPng crt = test::readPng(dir / ("shots/" + name(n + 2, "-shown")));
     ASSERT_TRUE(sharp.ok && crt.ok);
@@ -147,23 +166,20 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
     ASSERT_EQ(sharp.height, h);
     ASSERT_EQ(crt.width, w);
     ASSERT_EQ(crt.height, h);
-    int mismatched = 0;
-    for (int y = 0; y < h; y += 7)
-        for (int x = 0; x < w; x += 5) {
-            const uint8_t index = next.pixels[size_t(y * 200 / h * 320 + x * 320 / w)];
-            for (int k = 0; k < 3; ++k)
-                mismatched += sharp.pixels[size_t(3 * (y * w + x) + k)] != next.palette[size_t(3 * index + k)];
-        }
-    EXPECT_EQ(mismatched, 0) << "the sharp picture is the frame enlarged";
-    // Under the CRT look the scan lines leave dark gaps: the rows of a picture line differ.
-    double brightest = 0, darkest = 1e18;
-    for (int y = h / 2; y < h / 2 + h / 200; ++y) {
-        double row = 0;
-        for (int x = 0; x < w * 3; ++x) row += crt.pixels[size_t(y * w * 3 + x)];
-        brightest = std::max(brightest, row);
-        darkest = std::min(darkest, row);
-    }
-    EXPECT_LT(darkest, 0.8 * brightest);
+    EXPECT_TRUE(sharp.pixels == pipelinePicture(next, view::Look::Sharp, w, h)) << "the sharp picture";
+    EXPECT_TRUE(crt.pixels == pipelinePicture(last, view::DefaultCrtLook, w, h)) << "the CRT look";
+
+    // And the window itself showed those pixels.
+    const test::ReadPng window = test::readPng(dir / "window.png");
+    ASSERT_TRUE(window.ok);
+    ASSERT_EQ(window.width, 960);
+    ASSERT_EQ(window.height, 720);
+    int differ = 0;
+    const int left = (960 - w) / 2, top = (720 - h) / 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 3 * w; ++x)
+            differ += window.pixels[size_t((y + top) * 960 * 3 + 3 * left + x)] != crt.pixels[size_t(y * w * 3 + x)];
+    EXPECT_EQ(differ, 0) << "bytes of the window that are not the shot's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, RealWindow,

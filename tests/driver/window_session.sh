@@ -2,7 +2,8 @@
 # One session with the real window, run by the window test under a virtual X server: keys go
 # to the window through xdotool and the titles it shows are written down.
 #   window_session.sh PROGRAM DIR [OPTION]...
-# The program's exit status is the session's; 3 and up say which step found no window or title.
+# The program's exit status is the session's; 3 and up say which step found no window or title,
+# 10 that the window could not be grabbed.
 set -u
 program=$1
 cd "$2" || exit 3
@@ -43,7 +44,10 @@ key Right && next_title "$(tail -1 titles.txt)" || exit 5
 # Shift+F12 and C in one batch, with no gap between them: the shot is taken before the look changes.
 key F12
 key --delay 0 shift+F12 c && key Right && next_title "$(tail -1 titles.txt)" || exit 6
-key shift+F12
+key F12 shift+F12
+# The window as the X server shows it, at the frame and in the look of that shot.
+sleep 0.5
+ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -window_id "$window" -i "$DISPLAY" -frames:v 1 window.png || exit 10
 key Left && next_title "$(tail -1 titles.txt)" || exit 7
 key F12
 sleep 0.3

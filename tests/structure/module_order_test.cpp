@@ -82,7 +82,7 @@ const std::set<std::string> CppHeaders = {
 // clang-format on
 
 Library libraryOf(const std::string& header) {
-    static const std::regex intrinsics(R"re([a-z0-9]*intrin\.h)re");
+    static const std::regex intrinsics(R"re([a-z0-9]*intrin\.h|wasm_simd128\.h)re");
     if (CppHeaders.count(header)) return Library::Cpp;
     if (std::regex_match(header, intrinsics)) return Library::Intrinsics;
     if (header == "png.h") return Library::Png;
@@ -187,6 +187,7 @@ TEST(ModuleOrder, OnlyThePlatformIncludesTheSystemsHeaders) {
     const Case cases[] = {
         {"export/recorder.cpp", "vector", true},
         {"display/blur_avx2.cpp", "immintrin.h", true},
+        {"display/blur_simd128.cpp", "wasm_simd128.h", true},
         {"export/png_writer.cpp", "png.h", true},
         {"store/pack.cpp", "png.h", false},
         {"export/recorder.cpp", "poll.h", false},

@@ -36,6 +36,7 @@ struct PageResult {
 // How to open the page and what to do there (see tests/web/drive_page.mjs).
 struct PageVisit {
     explicit PageVisit(std::string pageQuery) : query(std::move(pageQuery)) {}
+    PageVisit& on(std::string file) { return set(page, std::move(file)); }
     PageVisit& waitingFor(std::string line) { return set(until, std::move(line)); }
     PageVisit& taking(std::string keysAndWaits) { return set(steps, std::move(keysAndWaits)); }
     PageVisit& picking(std::string file) { return set(pick, std::move(file)); }
@@ -55,6 +56,7 @@ struct PageVisit {
         return *this;
     }
     std::string query;
+    std::string page = Page;     // the page's file
     std::string until = "done";  // the frame log's line that ends the visit
     std::string steps;           // keys, clicks and waits after the first picture
     std::string pick;            // a file to pick with the page's button after that line
@@ -77,7 +79,7 @@ PageResult openPage(const Scratch& scratch, const PageVisit& visit) {
                                      ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
                                      "--chromium=" ZARNO_CHROMIUM,
                                      "--profile=" + scratch / "profile",
-                                     "--url=file://" + Page + visit.query,
+                                     "--url=file://" + visit.page + visit.query,
                                      "--size=" + visit.size,
                                      "--until=" + visit.until,
                                      "--wait=" + visit.wait};
@@ -134,12 +136,27 @@ protected:
     static inline DesktopShow* Desktop = nullptr;
 };
 
-TEST_F(BrowserShow, FramesAndAudioOnTheVirtualClockAreTheDesktops) {
+// The page runs the program built with WebAssembly SIMD where the browser validates it, else
+// the one without; either plays the desktop's frames and audio.
+struct ProgramCase {
+    const char* name;
+    const char* before;  // a script run before the page's own
+    const char* program;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class PageProgram : public BrowserShow, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(PageProgram, FramesAndAudioOnTheVirtualClockAreTheDesktops) {
     ASSERT_EQ(Desktop->log.size(), 2291u);
     Scratch scratch;
-    const auto r = openPage(scratch, PageVisit("?clock=virtual&log=1&sound=gus"));
+    const auto r = openPage(scratch, PageVisit("?clock=virtual&log=1&sound=gus")
+                                         .before(GetParam().before)
+                                         .reporting("document.documentElement.dataset.program"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.reported, "\"" + std::string(GetParam().program) + "\"");
     const auto& page = r.log;
     ASSERT_GE(page.size(), 2u) << "no frame log in the page";
     EXPECT_EQ(page.back(), "done");
@@ -157,6 +174,12 @@ TEST_F(BrowserShow, FramesAndAudioOnTheVirtualClockAreTheDesktops) {
     std::printf("frames equal: %zu/%zu; audio %s\n", equal, Desktop->log.size(),
                 page[page.size() - 2] == Desktop->audioLine ? "equal" : "differs");
 }
+
+INSTANTIATE_TEST_SUITE_P(Browsers, PageProgram,
+                         ::testing::Values(ProgramCase{"WithSimd", "", "zarno2"},
+                                           ProgramCase{"WithoutSimd", "WebAssembly.validate = () => false;",
+                                                       "zarno2-scalar"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A screenshot of the page held at a frame: the picture at 4:3 in the middle of a wide window,
 // black around it, every pixel's colour the desktop's PNG's at that pixel.
@@ -344,6 +367,46 @@ TEST_F(BrowserShow, PickedPackIsCheckedAsOnTheDesktopThenPlayed) {
     EXPECT_TRUE(std::equal(good.log.begin(), good.log.begin() + 2292, good.log.begin() + 2292))
         << "the same show twice";
 }
+
+// The blurs' exactness tests, compiled for the browser (tests/web/blur_tests.cmake), in each
+// flavour of the page's program: the chain in SIMD lanes where the browser takes them, and the
+// scalar chain in the floor, each against the plain loops on the adversarial pictures and on
+// every input of the whole show.
+struct BlurTestsCase {
+    const char* name;
+    const char* page;
+    const char* variant;
+};
+
+void PrintTo(const BlurTestsCase& c, std::ostream* os) { *os << c.name; }
+
+class BlurTestsInTheBrowser : public ::testing::TestWithParam<BlurTestsCase> {};
+
+TEST_P(BlurTestsInTheBrowser, PassForTheVariantOfTheProgram) {
+    const BlurTestsCase& c = GetParam();
+    const std::string page = ZARNO_WEB_BUILD_DIR "/" + std::string(c.page);
+    ASSERT_TRUE(std::filesystem::exists(page)) << NoPage << " (no " << page << ")";
+    Scratch scratch;
+    const auto r = openPage(scratch, PageVisit("?--gtest_filter=*/" + std::string(c.variant)).on(page));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string all;
+    for (const std::string& line : r.log) all += line + "\n";
+    for (const char* test : {"BlurVariantTest.DecayEqualsThePlainLoops", "BlurVariantTest.SoftBlurEqualsThePlainLoops",
+                             "BlurVariantTest.BothBlursEqualThePlainLoopsOnRandomPictures",
+                             "BlurVariantTest.BothBlursEqualThePlainLoopsWhereEveryGuessCanMiss",
+                             "BlurVariantTest.BothBlursEqualThePlainLoopsAfterADipNearTheEnd",
+                             "BlurOnTheShow.GivesThePlainLoopsBytesForEveryInput"}) {
+        const std::string passed = "[       OK ] Variants/" + std::string(test) + "/" + c.variant + " (";
+        EXPECT_NE(all.find(passed), std::string::npos) << test << " did not pass:\n" << all;
+    }
+    EXPECT_EQ(all.find("[  SKIPPED ]"), std::string::npos) << all;
+    EXPECT_NE(all.find("[  PASSED  ] 6 tests.\nexit 0\n"), std::string::npos) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, BlurTestsInTheBrowser,
+                         ::testing::Values(BlurTestsCase{"Simd", "blur_tests.html", "simd128"},
+                                           BlurTestsCase{"Scalar", "blur_tests-scalar.html", "scalar"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarno

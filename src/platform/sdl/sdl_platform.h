@@ -8,6 +8,7 @@
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "view/pacing.h"
+#include "view/picture.h"
 #include "view/viewport.h"
 
 namespace zarno::platform {
@@ -22,7 +23,7 @@ struct WindowSettings {
     view::Pacing pacing = view::Pacing::Host;
     view::Scale scale = view::Scale::Fit;
     view::Aspect aspect = view::Aspect::Crt;
-    bool crt = false;
+    view::Look look = view::Look::Sharp;
 };
 
 // All three services, the window shown as settings say.

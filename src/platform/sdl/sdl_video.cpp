@@ -16,8 +16,8 @@
 #include "platform/sdl/sdl_platform.h"
 #include "platform/timer.h"
 #include "platform/viewer_keys.h"
-#include "view/crt_look.h"
 #include "view/pacing.h"
+#include "view/picture.h"
 #include "view/viewport.h"
 
 namespace zarno::platform {
@@ -36,13 +36,15 @@ constexpr int64_t AssumedRefresh = 16666667;         // 60 Hz when the display d
 WindowSettings Settings;
 SDL_Window* Window = nullptr;
 SDL_Renderer* Renderer = nullptr;
-SDL_Texture* Sharp = nullptr;  // 320x200, scaled by the renderer
-SDL_Texture* Crt = nullptr;    // the picture's size in the window, drawn by CrtLook
-int CrtWidth = 0, CrtHeight = 0;
-CrtLook Look;
+SDL_Texture* Texture = nullptr;  // the picture at its rectangle's size, drawn by the pipeline
+int TextureWidth = 0, TextureHeight = 0;
+view::PicturePipeline Pipeline;
 bool Fullscreen = false;
-bool CrtOn = false;
+Look Chosen = Look::Sharp;        // the look the window shows when it has room for it
+Look CrtChoice = DefaultCrtLook;  // the CRT look that C switches to
 bool CrtRefusalSaid = false;
+bool CrtRefused = false;  // the window is too small for the chosen look
+std::string Title = "zarno2";
 bool HaveFrame = false;
 std::array<uint32_t, 320 * 200> Picture{};  // the last frame, 0x00RRGGBB
 
@@ -67,19 +69,17 @@ struct SteadyClock {
     }
 };
 
-void destroyCrtTexture() {
-    if (Crt) SDL_DestroyTexture(Crt);
-    Crt = nullptr;
-    CrtWidth = CrtHeight = 0;
+void destroyTexture() {
+    if (Texture) SDL_DestroyTexture(Texture);
+    Texture = nullptr;
+    TextureWidth = TextureHeight = 0;
 }
 
 void closeWindow() {
-    if (!Window && !Renderer && !Sharp) return;
-    destroyCrtTexture();
-    if (Sharp) SDL_DestroyTexture(Sharp);
+    if (!Window && !Renderer) return;
+    destroyTexture();
     if (Renderer) SDL_DestroyRenderer(Renderer);
     if (Window) SDL_DestroyWindow(Window);
-    Sharp = nullptr;
     Renderer = nullptr;
     Window = nullptr;
     HaveFrame = false;
@@ -109,7 +109,9 @@ bool openWindow(std::string& reason) {
         return false;
     }
     Fullscreen = Settings.fullscreen;
-    CrtOn = Settings.crt;
+    Chosen = Settings.look;
+    CrtChoice = Settings.look == Look::Sharp ? DefaultCrtLook : Settings.look;
+    Title = "zarno2";
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Window = SDL_CreateWindow("zarno2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, flags);
@@ -123,8 +125,6 @@ bool openWindow(std::string& reason) {
     Renderer = SDL_CreateRenderer(Window, -1, vsync);
     if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
     if (!Renderer) return failOpen(reason, "no renderer for the window");
-    Sharp = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
-    if (!Sharp) return failOpen(reason, "no texture for the picture");
     SDL_ShowCursor(SDL_DISABLE);
     Host = {steadyNow(), displayRefreshPeriod()};
     PreviousRefresh = INT64_MIN;
@@ -137,43 +137,46 @@ Rect currentRect() {
     return pictureRect(w, h, Settings.scale, Settings.aspect);
 }
 
-// The CRT look needs room for its scan lines; without it the picture is sharp, said once.
-bool crtShown(const Rect& rect) {
-    if (!CrtOn) return false;
-    if (crtFits(rect.h)) return true;
-    if (!CrtRefusalSaid) {
+void showTitle() {
+    if (!Window) return;
+    const std::string note =
+        CrtRefused ? " - sharp pixels: the CRT look needs " + std::to_string(CrtMinLinesPerPictureLine * 200) + " lines"
+                   : "";
+    SDL_SetWindowTitle(Window, (Title + note).c_str());
+}
+
+// The CRT looks need room for their scan lines; without it the picture is sharp, which the
+// terminal is told once and the title tells while it lasts.
+Look shownLook(const Rect& rect) {
+    const Look look = lookAt(Chosen, rect.h);
+    const bool refused = look != Chosen;
+    if (refused && !CrtRefusalSaid) {
         std::fprintf(stderr, "zarno2: the CRT look needs %d lines for the picture, the window gives %d: sharp pixels\n",
                      CrtMinLinesPerPictureLine * 200, rect.h);
         CrtRefusalSaid = true;
     }
-    return false;
-}
-
-bool uploadSharp() {
-    void* target = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(Sharp, nullptr, &target, &pitch) != 0) return false;
-    for (int y = 0; y < 200; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + y * pitch);
-        std::copy_n(Picture.data() + y * 320, 320, row);
+    if (refused != CrtRefused) {
+        CrtRefused = refused;
+        showTitle();
     }
-    SDL_UnlockTexture(Sharp);
-    return true;
+    return look;
 }
 
-bool uploadCrt(const Rect& rect) {
-    if (!Crt || CrtWidth != rect.w || CrtHeight != rect.h) {
-        destroyCrtTexture();
-        Crt = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
-        if (!Crt) return false;
-        CrtWidth = rect.w;
-        CrtHeight = rect.h;
+// The pipeline draws the picture at its rectangle's size straight into the texture, which the
+// renderer copies pixel for pixel.
+bool upload(const Rect& rect) {
+    if (!Texture || TextureWidth != rect.w || TextureHeight != rect.h) {
+        destroyTexture();
+        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
+        if (!Texture) return false;
+        TextureWidth = rect.w;
+        TextureHeight = rect.h;
     }
     void* target = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(Crt, nullptr, &target, &pitch) != 0) return false;
-    Look.draw(Picture.data(), static_cast<uint32_t*>(target), rect.w, rect.h, pitch / 4);
-    SDL_UnlockTexture(Crt);
+    if (SDL_LockTexture(Texture, nullptr, &target, &pitch) != 0) return false;
+    Pipeline.draw(Picture.data(), shownLook(rect), static_cast<uint32_t*>(target), rect.w, rect.h, pitch / 4);
+    SDL_UnlockTexture(Texture);
     return true;
 }
 
@@ -183,12 +186,9 @@ void render() {
     SDL_RenderClear(Renderer);
     if (!HaveFrame) return;
     const Rect rect = currentRect();
+    if (rect.w <= 0 || rect.h <= 0) return;
     const SDL_Rect target{rect.x, rect.y, rect.w, rect.h};
-    if (crtShown(rect) && uploadCrt(rect)) {
-        SDL_RenderCopy(Renderer, Crt, nullptr, &target);
-        return;
-    }
-    if (uploadSharp()) SDL_RenderCopy(Renderer, Sharp, nullptr, &target);
+    if (upload(rect)) SDL_RenderCopy(Renderer, Texture, nullptr, &target);
 }
 
 void redraw() {
@@ -201,7 +201,7 @@ void flipSwitch(WindowSwitch what) {
     if (!Window) return;
     switch (what) {
         case WindowSwitch::CrtLook:
-            CrtOn = !CrtOn;
+            Chosen = Chosen == Look::Sharp ? CrtChoice : Look::Sharp;
             redraw();
             break;
         case WindowSwitch::FullScreen:
@@ -314,33 +314,30 @@ void show(const uint8_t* pixels, const uint8_t* dac768) {
 }
 
 void setTitle(const std::string& title) {
-    if (Window) SDL_SetWindowTitle(Window, title.c_str());
+    Title = title;
+    showTitle();
 }
 
-// What the window shows inside the picture's rectangle: the CRT look as drawn, or the pixels
-// enlarged to the rectangle as the renderer enlarges them.
+// What the window shows inside the picture's rectangle, read back from the renderer before it
+// is presented; or, for a size asked for, the whole frame at that size in the window's look.
 bool capture(std::vector<uint8_t>& out, int& width, int& height) {
     if (!Renderer || !HaveFrame) return false;
+    if (width > 0 && height > 0) {
+        static view::PicturePipeline sized;
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+        sized.drawFrame(Picture.data(), Chosen, Settings.scale, Settings.aspect, pixels.data(), width, height);
+        out.resize(pixels.size() * 3);
+        view::toRgb(pixels.data(), pixels.size(), out.data());
+        return true;
+    }
     const Rect rect = currentRect();
     if (rect.w <= 0 || rect.h <= 0) return false;
+    render();
+    out.resize(size_t(rect.w) * size_t(rect.h) * 3);
+    const SDL_Rect area{rect.x, rect.y, rect.w, rect.h};
+    if (SDL_RenderReadPixels(Renderer, &area, SDL_PIXELFORMAT_RGB24, out.data(), rect.w * 3) != 0) return false;
     width = rect.w;
     height = rect.h;
-    std::vector<uint32_t> pixels(size_t(rect.w) * size_t(rect.h));
-    if (crtShown(rect)) {
-        CrtLook look;
-        look.draw(Picture.data(), pixels.data(), rect.w, rect.h, rect.w);
-    } else {
-        for (int y = 0; y < rect.h; ++y) {
-            const uint32_t* line = Picture.data() + y * 200 / rect.h * 320;
-            for (int x = 0; x < rect.w; ++x) pixels[size_t(y) * size_t(rect.w) + size_t(x)] = line[x * 320 / rect.w];
-        }
-    }
-    out.resize(pixels.size() * 3);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        out[3 * i] = uint8_t(pixels[i] >> 16);
-        out[3 * i + 1] = uint8_t(pixels[i] >> 8);
-        out[3 * i + 2] = uint8_t(pixels[i]);
-    }
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/web/screen.h"
+
 // The page's script hands each instance of the program an object `page` with these members.
 EM_JS(double, zarno_now_ms, (), { return Module.page.nowMs(); });
 EM_JS(int, zarno_take_key, (), { return Module.page.takeKey(); });
@@ -20,7 +22,11 @@ namespace zarno::platform::web {
 
 double nowMs() { return zarno_now_ms(); }
 
-void sleepMs(double ms) { emscripten_sleep(ms > 0 ? unsigned(std::ceil(ms)) : 0); }
+// The browser paints only while it has the control: the canvas is brought up to date first.
+void sleepMs(double ms) {
+    updateCanvas();
+    emscripten_sleep(ms > 0 ? unsigned(std::ceil(ms)) : 0);
+}
 
 int takeKey() { return zarno_take_key(); }
 

@@ -11,7 +11,8 @@ namespace zarno::platform::web {
 // Deviation: the PC's timer never stopped; a browser's background tab would throttle and then
 // jump, so the page pauses picture and music together instead.
 double nowMs();
-// Hands the page the control for ms milliseconds (the program's stack is kept meanwhile).
+// Hands the page the control for ms milliseconds (the program's stack is kept meanwhile), with
+// the canvas brought up to date.
 void sleepMs(double ms);
 
 // The next key the viewer typed (a character code 0-255), or -1.

@@ -40,8 +40,8 @@ int readKey() {
     }
 }
 
-// The page has no terminal to put back.
-void restore() {}
+// The page has no terminal to put back; as the program ends, the screen's last state goes on the canvas.
+void restore() { updateCanvas(); }
 
 }  // namespace
 

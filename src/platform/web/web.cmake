@@ -1,6 +1,7 @@
 # The page: the engine over the viewer's arithmetic, the shared platform, the virtual implementation and the page's own
-# (src/platform/web), compiled with Emscripten into zarno2.js and zarno2.wasm (index.html loads
-# them) and into the one self-contained zarno2.html. The pack, the module and the character set
+# (src/platform/web), compiled with Emscripten into zarno2.js and zarno2.wasm, with WebAssembly
+# SIMD, and zarno2-scalar.js and zarno2-scalar.wasm, without (index.html loads one of them), and
+# into the one self-contained zarno2.html. The pack, the module and the character set
 # are made by the tools of a native build of this tree; the libraries are Debian's sources
 # compiled for the browser by web/build-libraries.sh.
 set(ZARNO_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "The native build whose tools made the pack, module and font")
@@ -26,35 +27,18 @@ set(CMAKE_EXECUTABLE_SUFFIX ".js")
 add_compile_options(-std=c++20 -fexceptions)
 
 file(GLOB VIEW_SOURCES CONFIGURE_DEPENDS src/view/*.cpp)
-add_library(zarno2_view STATIC ${VIEW_SOURCES})
-target_include_directories(zarno2_view PUBLIC src)
-
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
-add_library(zarno2_platform STATIC ${PLATFORM_SOURCES} ${ZARNO_WEB_FONT})
-target_include_directories(zarno2_platform PUBLIC src ${ZARNO_WEB_LIBRARIES}/include)
-target_link_libraries(zarno2_platform PUBLIC zarno2_view ${ZARNO_WEB_LIBRARIES}/lib/libxmp.a)
-# xmp.h includes emscripten.h inside its extern "C" block, which the C++ parts of it do not survive.
-set_source_files_properties(src/platform/sound_kit.cpp PROPERTIES COMPILE_OPTIONS "-include;emscripten.h")
-
-# Clang warns that a 16-bit count never passes the block's limit of 65,536 KB: true, and harmless.
-set_source_files_properties(src/platform/extended.cpp PROPERTIES COMPILE_OPTIONS "-Wno-tautological-constant-out-of-range-compare")
-
 file(GLOB PLATFORM_VIRTUAL_SOURCES CONFIGURE_DEPENDS src/platform/virtual/*.cpp)
-add_library(zarno2_platform_virtual STATIC ${PLATFORM_VIRTUAL_SOURCES})
-target_link_libraries(zarno2_platform_virtual PUBLIC zarno2_platform)
-
 file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
-add_library(zarno2_platform_web STATIC ${PLATFORM_WEB_SOURCES})
-target_link_libraries(zarno2_platform_web PUBLIC zarno2_platform)
-
 file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS
   src/core/*.cpp src/timing/*.cpp src/store/*.cpp src/display/*.cpp src/effects/*.cpp
   src/music/*.cpp src/export/*.cpp src/driver/*.cpp)
 list(REMOVE_ITEM ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/src/driver/main.cpp ${CMAKE_SOURCE_DIR}/src/driver/web_main.cpp)
-add_library(zarno2_engine STATIC ${ENGINE_SOURCES})
-target_link_libraries(zarno2_engine PUBLIC zarno2_platform
-  ${ZARNO_WEB_LIBRARIES}/lib/libpng.a ${ZARNO_WEB_LIBRARIES}/lib/libz.a)
-target_compile_definitions(zarno2_engine PUBLIC ZARNO_VERSION="${PROJECT_VERSION}")
+
+# xmp.h includes emscripten.h inside its extern "C" block, which the C++ parts of it do not survive.
+set_source_files_properties(src/platform/sound_kit.cpp PROPERTIES COMPILE_OPTIONS "-include;emscripten.h")
+# Clang warns that a 16-bit count never passes the block's limit of 65,536 KB: true, and harmless.
+set_source_files_properties(src/platform/extended.cpp PROPERTIES COMPILE_OPTIONS "-Wno-tautological-constant-out-of-range-compare")
 
 set(ZARNO_WEB_LINK_OPTIONS
   # The waits are reached through the services' tables of functions, so indirect calls unwind;
@@ -65,17 +49,45 @@ set(ZARNO_WEB_LINK_OPTIONS
   -sINITIAL_MEMORY=16MB -sEXPORTED_RUNTIME_METHODS=FS
   "SHELL:--embed-file ${ZARNO_WEB_PACK}@/zarno2.pak" "SHELL:--embed-file ${ZARNO_WEB_MODULE}@/zarno2.s3m")
 
-# zarno2.js with zarno2.wasm beside it, and zarno2-single.js with the wasm inside.
-foreach(variant zarno2 zarno2-single)
-  add_executable(${variant} src/driver/web_main.cpp)
-  target_link_libraries(${variant} PRIVATE zarno2_engine zarno2_platform_web zarno2_platform_virtual)
-  target_link_options(${variant} PRIVATE ${ZARNO_WEB_LINK_OPTIONS})
-  set_target_properties(${variant} PROPERTIES
-    LINK_DEPENDS "${ZARNO_WEB_PACK};${ZARNO_WEB_MODULE}")
-endforeach()
-target_link_options(zarno2-single PRIVATE -sSINGLE_FILE)
+# The program in one flavour, compiled with the flags given: the engine over the viewer's
+# arithmetic, the shared platform, the virtual implementation and the page's own; NAME.js with
+# NAME.wasm beside it, and NAME-single.js with the wasm inside.
+function(zarno_web_program name)
+  set(flags ${ARGN})
+  add_library(${name}_view STATIC ${VIEW_SOURCES})
+  target_include_directories(${name}_view PUBLIC src)
+  target_compile_options(${name}_view PUBLIC ${flags})
 
-# The pages: web/index.html with the page's script, loading zarno2.js; zarno2.html with it all inside.
+  add_library(${name}_platform STATIC ${PLATFORM_SOURCES} ${ZARNO_WEB_FONT})
+  target_include_directories(${name}_platform PUBLIC src ${ZARNO_WEB_LIBRARIES}/include)
+  target_link_libraries(${name}_platform PUBLIC ${name}_view ${ZARNO_WEB_LIBRARIES}/lib/libxmp.a)
+
+  add_library(${name}_platform_virtual STATIC ${PLATFORM_VIRTUAL_SOURCES})
+  target_link_libraries(${name}_platform_virtual PUBLIC ${name}_platform)
+  add_library(${name}_platform_web STATIC ${PLATFORM_WEB_SOURCES})
+  target_link_libraries(${name}_platform_web PUBLIC ${name}_platform)
+
+  add_library(${name}_engine STATIC ${ENGINE_SOURCES})
+  target_link_libraries(${name}_engine PUBLIC ${name}_platform
+    ${ZARNO_WEB_LIBRARIES}/lib/libpng.a ${ZARNO_WEB_LIBRARIES}/lib/libz.a)
+  target_compile_definitions(${name}_engine PUBLIC ZARNO_VERSION="${PROJECT_VERSION}")
+
+  foreach(variant ${name} ${name}-single)
+    add_executable(${variant} src/driver/web_main.cpp)
+    target_link_libraries(${variant} PRIVATE ${name}_engine ${name}_platform_web ${name}_platform_virtual)
+    target_link_options(${variant} PRIVATE ${ZARNO_WEB_LINK_OPTIONS} ${flags})
+    set_target_properties(${variant} PROPERTIES LINK_DEPENDS "${ZARNO_WEB_PACK};${ZARNO_WEB_MODULE}")
+  endforeach()
+  target_link_options(${name}-single PRIVATE -sSINGLE_FILE)
+endfunction()
+
+# With WebAssembly SIMD, for the vector blurs (and the loops the compiler vectorises): the page
+# loads it where the browser validates a SIMD module. Without, the floor for the others.
+zarno_web_program(zarno2 -msimd128)
+zarno_web_program(zarno2-scalar)
+
+# The pages: web/index.html with the page's script, loading zarno2.js or zarno2-scalar.js;
+# zarno2.html with both inside.
 set(WEB_PAGE_PARTS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
   ${CMAKE_SOURCE_DIR}/web/ring_worklet.js ${CMAKE_SOURCE_DIR}/web/assemble.cmake)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
@@ -84,6 +96,10 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
   DEPENDS ${WEB_PAGE_PARTS} COMMENT "Writing index.html")
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zarno2.html
   COMMAND ${CMAKE_COMMAND} -DWEB=${CMAKE_SOURCE_DIR}/web -DOUT=${CMAKE_BINARY_DIR}/zarno2.html
-    -DPROGRAM=$<TARGET_FILE:zarno2-single> -P ${CMAKE_SOURCE_DIR}/web/assemble.cmake
-  DEPENDS ${WEB_PAGE_PARTS} zarno2-single COMMENT "Writing the self-contained zarno2.html")
-add_custom_target(zarno2_pages ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/zarno2.html zarno2)
+    -DPROGRAM=$<TARGET_FILE:zarno2-single> -DPROGRAM_SCALAR=$<TARGET_FILE:zarno2-scalar-single>
+    -P ${CMAKE_SOURCE_DIR}/web/assemble.cmake
+  DEPENDS ${WEB_PAGE_PARTS} zarno2-single zarno2-scalar-single COMMENT "Writing the self-contained zarno2.html")
+add_custom_target(zarno2_pages ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/zarno2.html zarno2
+  zarno2-scalar)
+
+include(tests/web/blur_tests.cmake)
