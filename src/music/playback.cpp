@@ -24,6 +24,8 @@ SoundSteps Steps{};
 bool Failing = false;
 // Why the first failing step failed, as the kit said it.
 std::string FailureReason;
+// Set while the audio output is being opened: the one failure that playing silently avoids.
+bool OpeningOutput = false;
 
 const platform::SoundKit& kit() { return KitOverride ? *KitOverride : platform::soundKit(); }
 
@@ -55,6 +57,7 @@ void resetSoundSettings() {
     Player = nullptr;
     Failing = false;
     FailureReason.clear();
+    OpeningOutput = false;
     kit().options->modulePanning = true;
     kit().options->surround = false;
 }
@@ -71,7 +74,10 @@ bool startSound() {
     Device->dma = SoundSettings.dma;
     if (!check(k.startTimerService())) return false;
     Steps.timerServiceStarted = true;
-    if (!check(Device->init(Device, SoundSettings.mixingRate, SoundSettings.outputMode))) return false;
+    OpeningOutput = SoundSettings.deviceNumber == 0;
+    const bool initialised = check(Device->init(Device, SoundSettings.mixingRate, SoundSettings.outputMode));
+    OpeningOutput = false;
+    if (!initialised) return false;
     Steps.deviceInitialised = true;
     return true;
 }
@@ -126,8 +132,14 @@ void soundFailure() {
     Failing = true;
     enterTextMode();
     platform::writeLine("GUS Error");
-    // Deviation: "GUS Error" alone does not say what went wrong; the reason follows on stderr.
+    // Deviation: "GUS Error" alone does not say what went wrong; the reason follows on stderr,
+    // and where there is no audio output to open, how to play the show without one.
     if (!FailureReason.empty()) std::fprintf(stderr, "zarno2: %s\n", FailureReason.c_str());
+    if (OpeningOutput)
+        std::fputs(
+            "zarno2: to play the show silently, answer 2 to the first question or give --sound none "
+            "(from the menu: Play silently)\n",
+            stderr);
     stopSound();
 }
 
