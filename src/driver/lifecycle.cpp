@@ -6,6 +6,7 @@
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/buffers.h"
 #include "core/random.h"
@@ -15,6 +16,8 @@
 #include "display/text.h"
 #include "driver/acts.h"
 #include "driver/animation_player.h"
+#include "driver/frame_study.h"
+#include "driver/inspect_frame.h"
 #include "driver/scene_loop.h"
 #include "driver/show_state.h"
 #include "driver/viewer.h"
@@ -87,12 +90,13 @@ private:
     bool stop(int code, std::string_view line = {}, std::string reason = {});
     int end(Ending ending);
     void releaseHeld();
-    void sayEnding(const Ending& ending, const std::string& sinkError) const;
+    bool finishInspection(std::string& error);
+    void sayEnding(const Ending& ending, const std::vector<std::string>& errors) const;
 
     // What is done and not undone yet, in the order end() undoes it. The extended block, the tick
     // clock and the four blocks, once all are held, go together (releaseResources).
     struct Done {
-        bool music = false, sound = false, outputs = false, shutter = false;
+        bool music = false, sound = false, outputs = false, study = false, shutter = false;
         bool extendedBlock = false, tickClock = false, blocks = false;
         bool screen = false;  // graphics mode entered, or tried: text mode puts the screen back
     };
@@ -120,6 +124,7 @@ bool StartUp::stop(int code, std::string_view line, std::string reason) {
 bool StartUp::checkOutputs() {
     std::string error;
     if (!exports::checkSinks(sinks_, error)) return stop(2, {}, error);
+    if (options_.inspectFrame != 0 && !checkInspectionDirectory(options_.inspectTo, error)) return stop(2, {}, error);
     // Only a window takes screenshots; a directory named for them is checked as an output is.
     // The current directory is not: a shot that cannot be written there is told when it is taken.
     if (!options_.headless && !options_.shots.empty() && !platform::checkOutputDirectory(options_.shots, error)) {
@@ -185,6 +190,11 @@ bool StartUp::startSoundAndScreen() {
     if (!module_) return stop(0);
     done_.music = true;
     done_.screen = true;
+    // The study sees the palette loaded for the first frame.
+    if (options_.inspectFrame != 0) {
+        startStudy({options_.inspectFrame});
+        done_.study = true;
+    }
     // Deviation: the original drew into video memory whether or not a screen showed it; a show
     // whose window cannot open is stopped with the reason and exit code 1.
     if (!enterGraphics(error)) return stop(1, {}, "cannot open the window: " + error);
@@ -204,7 +214,9 @@ int StartUp::run() {
         // failed allocations did, with a line and exit code 0, not with an abort.
         return end({0, {}, "not enough memory to start the show", false});
     }
-    ViewerSettings viewer{options_.start,           options_.end,
+    // An inspection plays up to its frame.
+    const std::string last = options_.inspectFrame != 0 ? std::to_string(options_.inspectFrame) : options_.end;
+    ViewerSettings viewer{options_.start,           last,
                           {options_.volume, false}, exportFrame,
                           exports::markScene,       view::parseFrameSize(options_.size).value_or(view::FrameSize{})};
     std::string spanError;
@@ -228,13 +240,20 @@ int StartUp::end(Ending ending) {
             // could not be finished is a failure the caller must see: that run ends with 1.
             ending.code = 1;
     }
+    std::string inspectError;
+    if (std::exchange(done_.study, false)) {
+        if (!ending.showed)
+            stopStudy();
+        else if (!finishInspection(inspectError))
+            ending.code = 1;
+    }
     // A shot that could not be written was told on its line as it was taken; it is not told
     // again, but the run still ends with 1.
     std::string shotError;
     if (std::exchange(done_.shutter, false) && !exports::closeShutter(shotError) && ending.showed) ending.code = 1;
     releaseHeld();
     if (std::exchange(done_.screen, false)) enterTextMode();
-    sayEnding(ending, sinkError);
+    sayEnding(ending, {sinkError, inspectError});
     if (ending.showed && options_.audioHash && !reportAudioHash() && ending.code == 0) ending.code = 1;
     return ending.code;
 }
@@ -249,10 +268,25 @@ void StartUp::releaseHeld() {
     done_.blocks = done_.tickClock = done_.extendedBlock = false;
 }
 
-void StartUp::sayEnding(const Ending& ending, const std::string& sinkError) const {
+// The study of the frame asked for, written once the show has come to it; nothing when it has
+// not, or when the run is to keep no output.
+bool StartUp::finishInspection(std::string& error) {
+    const FrameStudy& study = lastStudy();
+    const bool reached = study.frame == options_.inspectFrame;
+    const bool written =
+        reached && platform::abandoningSignal() == 0 && writeInspection(options_.inspectTo, study, error);
+    stopStudy();
+    if (!reached && error.empty())
+        error = "the show ended before frame " + std::to_string(options_.inspectFrame) + ": nothing was inspected";
+    return written;
+}
+
+// After a show: the farewell, then each output that could not be finished.
+void StartUp::sayEnding(const Ending& ending, const std::vector<std::string>& errors) const {
     if (ending.showed) {
         platform::writeDollarText(FarewellLine);
-        if (!sinkError.empty()) std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
+        for (const std::string& error : errors)
+            if (!error.empty()) std::fprintf(stderr, "zarno2: %s\n", error.c_str());
         return;
     }
     if (!ending.line.empty()) platform::writeLine(ending.line);
