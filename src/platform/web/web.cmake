@@ -70,7 +70,7 @@ function(zarno_web_program name)
   add_library(${name}_engine STATIC ${ENGINE_SOURCES})
   target_link_libraries(${name}_engine PUBLIC ${name}_platform
     ${ZARNO_WEB_LIBRARIES}/lib/libpng.a ${ZARNO_WEB_LIBRARIES}/lib/libz.a)
-  target_compile_definitions(${name}_engine PUBLIC ZARNO_VERSION="${PROJECT_VERSION}")
+  target_compile_definitions(${name}_engine PUBLIC ZARNO_VERSION="${PROJECT_VERSION}" ZARNO_RELEASE_DATE="${ZARNO_RELEASE_DATE}")
 
   foreach(variant ${name} ${name}-single)
     add_executable(${variant} src/driver/web_main.cpp)
