@@ -89,7 +89,7 @@
   };
 
   // ---- The screen.
-  // Marks on the page's timeline, for measuring: the program's start (its code compiled), the
+  // Marks on the page's timeline, for measuring: the program's code compiled (below), its start, the
   // first picture (the text screen), the first frame of the show, and the end of the program
   // with the audio output's record. A picture comes when the program hands the page the
   // control, which the virtual clock does only at the end.
@@ -157,8 +157,18 @@
       playAudio: (samples, channels, rate) => audio.play(samples, channels, rate),
       logLine,
     };
+    const failed = (e) => {
+      say('The program could not start here: ' + (e && e.message ? e.message : e));
+      ended(state);
+    };
     const options = {
       page,
+      // The instance of the code compiled once, with this run's imports.
+      instantiateWasm: (imports, receive) => {
+        code.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+          .catch(failed);
+        return {};
+      },
       arguments: args,
       canvas,
       print: (line) => console.log(line),
@@ -173,10 +183,7 @@
         module.FS.writeFile(file.kind === 'pack' ? '/' + file.name : '/zarno2.s3m', file.bytes);
       }],
     };
-    createZarno2(options).catch((e) => {
-      say('The program could not start here: ' + (e && e.message ? e.message : e));
-      ended(state);
-    });
+    createZarno2(options).catch(failed);
   }
 
   // The frame log's last line, for tests that wait for the end of the program.
@@ -257,16 +264,53 @@
 
   // ---- The program: built with WebAssembly SIMD, and without for a browser that does not take
   // it, which the page tells by validating a function of SIMD instructions the blurs use
-  // (i16x8.splat twice, i32x4.extmul_low_i16x8_s). The one page holds both programs as text;
-  // the other loads the one it needs from beside it.
+  // (i16x8.splat twice, i32x4.extmul_low_i16x8_s). Served, the page fetches the program's code
+  // at once and compiles it as it arrives, while the program's script loads; the one-file page
+  // holds both scripts and both codes as text, the SIMD code gzipped, unpacked as it compiles
+  // (the scalar one plain, for browsers too old to unpack). Every show instantiates the code
+  // compiled once.
   const SimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
     10, 15, 1, 13, 0, 65, 0, 253, 16, 65, 0, 253, 16, 253, 188, 1, 11]);
-  const simd = typeof WebAssembly === 'object' && WebAssembly.validate(SimdProbe);
+  const onePage = !!document.getElementById('zarno2-code');
+  const simd = typeof WebAssembly === 'object' && WebAssembly.validate(SimdProbe) &&
+    (!onePage || typeof DecompressionStream === 'function');
   const program = simd ? 'zarno2' : 'zarno2-scalar';
   document.documentElement.dataset.program = program;
+
+  function bytesOf(base64) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+    const text = atob(base64), bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+  // The mark 'zarno2-compiled' tells how: "streamed" or "whole".
+  function compiled(how) {
+    return (module) => {
+      performance.mark('zarno2-compiled', { detail: how });
+      return module;
+    };
+  }
+  function compileFetched(url) {
+    const whole = () => fetch(url).then((r) => {
+      if (!r.ok) throw new Error(url + ': ' + r.status + ' ' + r.statusText);
+      return r.arrayBuffer();
+    }).then((b) => WebAssembly.compile(b)).then(compiled('whole'));
+    // A server that does not say application/wasm is read whole first.
+    if (!WebAssembly.compileStreaming) return whole();
+    return WebAssembly.compileStreaming(fetch(url)).then(compiled('streamed'), whole);
+  }
+  function compileInside(element) {
+    const bytes = bytesOf(element.textContent.trim());
+    if (element.dataset.encoding !== 'gzip') return WebAssembly.compile(bytes).then(compiled('whole'));
+    const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return WebAssembly.compileStreaming(new Response(unpacked, { headers: { 'Content-Type': 'application/wasm' } }))
+      .then(compiled('streamed'));
+  }
+  const code = onePage ? compileInside(document.getElementById(program + '-code')) : compileFetched(program + '.wasm');
+
   function loadProgram(then) {
     const script = document.createElement('script');
-    const inside = document.getElementById(simd ? 'program' : 'program-scalar');
+    const inside = onePage && document.getElementById(program);
     if (inside) {
       script.text = inside.textContent;
       document.head.appendChild(script);
