@@ -1,4 +1,4 @@
-# make run: build, then play the show.   make test: build, then run every test.
+# make run: build the program, then play the show.   make test: build, then run every test.
 # make package: the Debian package zarno2_<version>_<arch>.deb, built as Debian builds.
 # make web: the show as a web page in build-web/ (with what it needs: make web-deps).
 # All install what is missing from Debian's packages when run as root.
@@ -60,13 +60,16 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
-# The program itself finds out whether a window can be shown; exit code 1 before any show is
-# its "no display here".
-run: build
-	@cd $(BUILD) && { ./zarno2; status=$$?; \
+# The program alone is built (no tests, no benchmarks) and started here, so that its screenshots
+# land where make was run. It finds out itself whether a window can be shown; exit code 1
+# before any show is its "no display here".
+run: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS) --target zarno2
+	@$(BUILD)/zarno2; status=$$?; \
 	  if [ $$status -ne 1 ]; then exit $$status; fi; \
 	  echo "No display here: recording the show to zarno2.mp4 instead."; \
-	  ./zarno2 --record ../zarno2.mp4 --sound gus; }
+	  $(BUILD)/zarno2 --record zarno2.mp4 --sound gus
 
 test: build test-asan $(if $(HAVE_WEB),web)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)

@@ -26,6 +26,8 @@ SoundSteps Steps{};
 bool Failing = false;
 // Why the first failing step failed, as the kit said it.
 std::string FailureReason;
+// Set while the audio output is being opened: the one failure that playing silently avoids.
+bool OpeningOutput = false;
 
 const platform::SoundKit& kit() { return KitOverride ? *KitOverride : platform::soundKit(); }
 
@@ -57,6 +59,7 @@ void resetSoundSettings() {
     Player = nullptr;
     Failing = false;
     FailureReason.clear();
+    OpeningOutput = false;
     kit().options->modulePanning = true;
     kit().options->surround = false;
 }
@@ -73,7 +76,9 @@ void startSound() {
     Device->dma = SoundSettings.dma;
     check(k.startTimerService());
     Steps.timerServiceStarted = true;
+    OpeningOutput = SoundSettings.deviceNumber == 0;
     check(Device->init(Device, SoundSettings.mixingRate, SoundSettings.outputMode));
+    OpeningOutput = false;
     Steps.deviceInitialised = true;
 }
 
@@ -124,8 +129,14 @@ void soundFailure() {
     Failing = true;
     enterTextMode();
     platform::writeLine("GUS Error");
-    // Deviation: "GUS Error" alone does not say what went wrong; the reason follows on stderr.
+    // Deviation: "GUS Error" alone does not say what went wrong; the reason follows on stderr,
+    // and where there is no audio output to open, how to play the show without one.
     if (!FailureReason.empty()) std::fprintf(stderr, "zarno2: %s\n", FailureReason.c_str());
+    if (OpeningOutput)
+        std::fputs(
+            "zarno2: to play the show silently, answer 2 to the first question or give --sound none "
+            "(from the menu: Play silently)\n",
+            stderr);
     stopSound();
     if (FailureExit) FailureExit();
     platform::endProcess(0);

@@ -267,6 +267,11 @@ bool makeTemporaryDirectory(const std::string& base, const std::string& prefix, 
     return true;
 }
 
+bool writeWholeFile(const std::string& target, const void* data, size_t size, std::string& error) {
+    WholeFile file;
+    return file.open(target, error) && (file.write(data, size), file.commit(error));
+}
+
 void removeUnfinishedFiles() {
     for (int i = 0; i < Slots; ++i)
         if (SlotStates[i].load() == Ready) ::unlink(SlotPath[i]);

@@ -44,6 +44,9 @@ private:
     int slot_ = -1;
 };
 
+// Writes size bytes at data as target's whole content; false with the one-line reason.
+bool writeWholeFile(const std::string& target, const void* data, size_t size, std::string& error);
+
 // Whether target can be written as a whole file: its directory exists and takes new files, the
 // name fits the file system, and a file already there is a regular file that may be replaced.
 // For a symbolic link all this holds of the link's end. False with the reason, which names the

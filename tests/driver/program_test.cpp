@@ -284,6 +284,66 @@ TEST(Module, AMissingModuleGivesTheGusErrorAndTheReason) {
     EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
 }
 
+// Without an audio output to open, "GUS Error" ends the run as the original's did, and the lines
+// after it say why and how to play the show silently.
+TEST(Sound, NoAudioOutputSaysHowToPlaySilently) {
+    const auto r = test::launch({.args = {Program, "--sound", "gus"},
+                                 .setEnv = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "no-such-driver"}}});
+    EXPECT_EQ(r.exitCode, 0) << test::report(r);
+    EXPECT_NE(r.out.find("\nGUS Error\n"), std::string::npos) << r.out;
+    const auto err = textLines(r.err);
+    ASSERT_EQ(err.size(), 2u) << r.err;
+    EXPECT_EQ(err[0].rfind("zarno2: no audio", 0), 0u) << err[0];
+    EXPECT_EQ(err[1],
+              "zarno2: to play the show silently, answer 2 to the first question or give --sound none "
+              "(from the menu: Play silently)");
+}
+
+// Without XDG_RUNTIME_DIR, the sound server's client library makes a directory of its own in the
+// temporary directory and a link to it in its configuration directory; found no server there,
+// the run leaves neither.
+TEST(Sound, WithoutARuntimeDirectoryNothingOfTheSoundLibrariesStays) {
+    test::ScratchDirectory dir;
+    for (const char* made : {"home", "tmp"}) std::filesystem::create_directory(dir.path / made);
+    const auto r = test::launch({.args = {Program, "--sound", "gus"},
+                                 .setEnv = {{"SDL_VIDEODRIVER", "dummy"},
+                                            {"SDL_AUDIODRIVER", "pulseaudio"},
+                                            {"HOME", dir / "home"},
+                                            {"XDG_CONFIG_HOME", dir / "home/.config"},
+                                            {"TMPDIR", dir / "tmp"}},
+                                 .unsetEnv = {"XDG_RUNTIME_DIR", "PULSE_SERVER", "PULSE_RUNTIME_PATH"}});
+    EXPECT_EQ(r.exitCode, 0) << test::report(r);
+    EXPECT_NE(r.out.find("\nGUS Error\n"), std::string::npos) << r.out;
+    EXPECT_EQ(test::entries(dir.path / "home"), std::vector<std::string>{});
+    EXPECT_EQ(test::entries(dir.path / "tmp"), std::vector<std::string>{});
+}
+
+// Where no display is to be found, SDL's look for one wakes the window systems' libraries, which
+// have their own words for what is missing (no XDG_RUNTIME_DIR): only the program's line shows.
+TEST(NoDisplay, OnlyTheProgramsLineShows) {
+    test::ScratchDirectory dir;
+    std::filesystem::create_directories(dir.path / "zarno2");
+    std::ofstream(dir / "zarno2/zarno2.conf") << "sound = loud\n";
+    struct Case {
+        bool badSettings;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {false, 1,
+         "zarno2: no display to open a window on (no X11 or Wayland display was found, only SDL's offscreen driver); "
+         "try --headless or --record FILE.mp4\n"},
+        {true, 2, "zarno2: " + dir / "zarno2/zarno2.conf" + ":1: sound takes ask, none or gus, not loud\n"}};
+    for (const Case& c : cases) {
+        test::Launch run;
+        run.args = {Program, "--sound", "none"};
+        run.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"};
+        if (c.badSettings) run.setEnv = {{"XDG_CONFIG_HOME", dir.path.string()}};
+        const test::Outcome r = test::launch(run);
+        EXPECT_EQ(r.exitCode, c.exitCode) << test::report(r);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 // The hash of the whole mixed audio, after the farewell: the same on every run, and that of no
 // samples at all when the show is silent.
 TEST(AudioHash, ComesAfterTheFarewellAndIsTheSameEveryRun) {

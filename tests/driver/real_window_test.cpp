@@ -189,6 +189,42 @@ INSTANTIATE_TEST_SUITE_P(Sessions, RealWindow,
                                                       960,
                                                       600}));
 
+// The window is tied to the desktop entry by its class and carries the program's icon; full
+// screen covers the whole screen also where no window manager grants it, and Alt+Enter gives
+// the window back its own size.
+TEST(WindowOnTheDesktop, NamedAsTheDesktopEntryWithItsIconAndFullScreenWithoutAManager) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/xprop", "/usr/bin/xwininfo"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+    ASSERT_TRUE(std::filesystem::exists(ZARNO_SOURCE_DIR "/packaging/net.example.zarno2.desktop"));
+    test::ScratchDirectory dir;
+    const std::string session = R"sh(
+        "$1" --sound none --fullscreen </dev/null >"$2/out.txt" 2>"$2/err.txt" &
+        pid=$!
+        w=$(xdotool search --sync --name '^zarno2' | head -1)
+        geometry() { sleep 1; xwininfo -id "$w" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                                                   /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}'; }
+        geometry
+        xprop -id "$w" WM_CLASS
+        xprop -id "$w" _NET_WM_ICON | head -1
+        xdotool key --window "$w" alt+Return
+        geometry
+        xdotool key --window "$w" alt+Return
+        geometry
+        kill -TERM "$pid"
+        wait "$pid"
+        echo "ended with $?")sh";
+    const test::Outcome r = underVirtualX({"-c", session, "session", Program, dir.path.string()}, dir, 120);
+    ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
+    const auto lines = test::textLines(r.out);
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    EXPECT_EQ(lines[0], "1280x1024+0+0") << "full screen on a server without a window manager";
+    EXPECT_EQ(lines[1], "WM_CLASS(STRING) = \"net.example.zarno2\", \"net.example.zarno2\"");
+    EXPECT_EQ(lines[2].rfind("_NET_WM_ICON(CARDINAL) = \tIcon (64 x 64):", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].substr(0, lines[3].find('+')), "960x720") << "the window's own size again";
+    EXPECT_EQ(lines[4], "1280x1024+0+0");
+    EXPECT_EQ(lines[5], "ended with 0");
+}
+
 struct BoxCase {
     const char* name;
     std::string settings;  // the settings file's text, "" for none

@@ -230,8 +230,8 @@ TEST_F(RealKit, TheSilentDeviceRunsThePlayerOnItsOwnClock) {
     }
 }
 
-// Without a sound card the audio libraries complain on stderr; the console shows the verdict
-// and the kit's reason, one line each.
+// Without a sound card the audio libraries complain on stderr; the console shows the verdict,
+// the kit's reason and how to play silently, one line each.
 TEST_F(RealKit, AnAudioOutputThatCannotOpenShowsTheGusErrorLineAndWhy) {
     platform::useAudio(platform::SdlAudio);
     SoundSettings.deviceNumber = platform::AudioOutputDevice;
@@ -249,7 +249,8 @@ TEST_F(RealKit, AnAudioOutputThatCannotOpenShowsTheGusErrorLineAndWhy) {
     if (!failed) GTEST_SKIP() << "this machine has an audio device";
     EXPECT_EQ(out, "GUS Error\n");
     EXPECT_EQ(err.rfind("zarno2: no audio", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_NE(err.find("\nzarno2: to play the show silently, "), std::string::npos) << err;
 }
 
 // Only the audio libraries are kept quiet while the device opens and closes: the lines another

@@ -25,3 +25,12 @@ add_custom_command(OUTPUT ${ZARNO_ICON_FILES}
   DEPENDS zarno2-make-icons
   COMMENT "Drawing the icons")
 add_custom_target(zarno2_icons ALL DEPENDS ${ZARNO_ICON_FILES})
+
+# The same icon compiled into the desktop implementation, for the window's frame.
+add_executable(zarno2-make-window-icon ${CMAKE_SOURCE_DIR}/tools/art/icon/make_window_icon.cpp)
+target_link_libraries(zarno2-make-window-icon PRIVATE zarno2_icon)
+set(ZARNO_WINDOW_ICON_SOURCE ${CMAKE_BINARY_DIR}/window_icon.cpp)
+add_custom_command(OUTPUT ${ZARNO_WINDOW_ICON_SOURCE}
+  COMMAND zarno2-make-window-icon ${ZARNO_WINDOW_ICON_SOURCE} 64
+  DEPENDS zarno2-make-window-icon
+  COMMENT "Drawing the window's icon")

@@ -11,9 +11,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<uint8_t> bytes = zarno::compose::writeS3m(zarno::compose::composeSoundtrack());
-    zarno::platform::WholeFile out;
     std::string error;
-    if (!out.open(argv[1], error) || (out.write(bytes.data(), bytes.size()), !out.commit(error))) {
+    if (!zarno::platform::writeWholeFile(argv[1], bytes.data(), bytes.size(), error)) {
         std::fprintf(stderr, "zarno2-compose: %s\n", error.c_str());
         return 1;
     }

@@ -8,15 +8,6 @@
 #include "font/font_text.h"
 #include "platform/whole_file.h"
 
-namespace {
-
-bool writeFile(const char* path, const void* bytes, size_t count, std::string& error) {
-    zarno::platform::WholeFile file;
-    return file.open(path, error) && (file.write(bytes, count), file.commit(error));
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: make_font <font text> <font file> <source file>\n");
@@ -35,8 +26,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string source = zarno::font::fontSource(set);
-    if (!writeFile(argv[2], set.data(), set.size(), error) ||
-        !writeFile(argv[3], source.data(), source.size(), error)) {
+    if (!zarno::platform::writeWholeFile(argv[2], set.data(), set.size(), error) ||
+        !zarno::platform::writeWholeFile(argv[3], source.data(), source.size(), error)) {
         std::fprintf(stderr, "make_font: %s\n", error.c_str());
         return 1;
     }

@@ -84,10 +84,8 @@ void checkExtractTargets(const std::string& dir) {
 }
 
 void writePack(const std::string& path, const std::vector<uint8_t>& bytes) {
-    platform::WholeFile file;
     std::string error;
-    if (!file.open(path, error) || (file.write(bytes.data(), bytes.size()), !file.commit(error)))
-        throw WriteError(error);
+    if (!platform::writeWholeFile(path, bytes.data(), bytes.size(), error)) throw WriteError(error);
 }
 
 // The pixels whose colour in the pack is not the colour the source gave them (rgb, or the

@@ -2,26 +2,29 @@
 // for its samples from a thread of its own; device 1's player is paced by a steady clock on a
 // thread, and what it mixes is thrown away.
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/heard_volume.h"
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace zarno::platform {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // ---- Device 0.
 SDL_AudioDeviceID AudioDevice = 0;
@@ -35,69 +38,88 @@ void audioCallback(void*, Uint8* stream, int length) {
     view::applyVolume(samples, frames * size_t(OutputChannels), view::volumeGain(heardVolume()));
 }
 
-// With no sound card, SDL's audio drivers let their libraries write to stderr; the console is to
-// show only the kit's verdict. Meanwhile standard error goes to a buffer in memory, and what the
-// program's own threads wrote there (a screenshot's failure, say) is passed on afterwards: only
-// the libraries' lines are dropped.
-class QuietStderr {
+// Without XDG_RUNTIME_DIR the sound server's client library makes itself a directory
+// pulse-XXXXXXXXXXXX in the temporary directory, with a link to it (and the directories the link
+// needs) in its configuration directory, and leaves them there when no server is found. Whatever
+// of these the audio system made for nothing, still empty, is removed once it is shut down.
+class RuntimeLeftovers {
 public:
-    QuietStderr() {
-        std::fflush(stderr);
-        buffer_ = memfd_create("zarno2-quiet-stderr", MFD_CLOEXEC);
-        if (buffer_ < 0) return;  // the libraries' lines are shown rather than risk losing ours
-        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (saved_ < 0 || dup2(buffer_, STDERR_FILENO) < 0) restore();
+    void note() {
+        *this = {};
+        if (std::getenv("XDG_RUNTIME_DIR") || std::getenv("PULSE_RUNTIME_PATH")) return;
+        for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+            if (const char* dir = std::getenv(name); dir && dir[0] == '/' && fs::is_directory(dir)) {
+                temporary_ = dir;
+                break;
+            }
+        if (temporary_.empty()) temporary_ = "/tmp";
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        const char* home = std::getenv("HOME");
+        if (config && config[0] == '/') {
+            configHome_ = config;
+        } else if (home && home[0] == '/') {
+            configHome_ = fs::path(home) / ".config";
+        }
+        before_ = entries();
+        for (const fs::path& dir : {configHome_, configHome_ / "pulse"})
+            if (!configHome_.empty() && !fs::exists(dir, failure_)) madeDirectories_.push_back(dir);
+        noted_ = true;
     }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        restore();
+
+    void removeWhatWasMadeForNothing() {
+        if (!noted_) return;
+        noted_ = false;
+        for (const fs::path& entry : newEntries()) {
+            struct stat info {};
+            if (::lstat(entry.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+                fs::is_empty(entry, failure_))
+                fs::remove(entry, failure_);
+        }
+        // A new link goes once its end has gone, then the directories made for it, deepest first.
+        for (const fs::path& entry : newEntries())
+            if (fs::is_symlink(fs::symlink_status(entry, failure_)) && !fs::exists(entry, failure_))
+                fs::remove(entry, failure_);
+        for (auto dir = madeDirectories_.rbegin(); dir != madeDirectories_.rend(); ++dir)
+            if (fs::is_empty(*dir, failure_)) fs::remove(*dir, failure_);
     }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
 
 private:
-    void restore() {
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-            saved_ = -1;
-            passOnOwnLines();
-        }
-        if (buffer_ >= 0) close(buffer_);
-        buffer_ = -1;
-    }
-
-    // Every line of ours begins "zarno2: " and is written at once; a library writes its lines in
-    // pieces, so one of ours may come in the middle of one of theirs.
-    void passOnOwnLines() const {
-        std::string text;
-        char block[4096];
-        ssize_t got = 0;
-        lseek(buffer_, 0, SEEK_SET);
-        while ((got = read(buffer_, block, sizeof block)) > 0 || (got < 0 && errno == EINTR))
-            if (got > 0) text.append(block, size_t(got));
-        for (size_t at = text.find("zarno2: "); at != std::string::npos; at = text.find("zarno2: ", at)) {
-            const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
-            for (size_t done = at; done < end;) {
-                const ssize_t put = write(STDERR_FILENO, text.data() + done, end - done);
-                if (put < 0 && errno == EINTR) continue;
-                if (put <= 0) return;
-                done += size_t(put);
+    // The client library's directories in the temporary directory, its links in its own.
+    std::vector<fs::path> entries() {
+        std::vector<fs::path> found;
+        for (const fs::path& dir : {temporary_, configHome_ / "pulse"}) {
+            if (dir.empty() || dir == "pulse") continue;
+            for (const fs::directory_entry& entry : fs::directory_iterator(dir, failure_)) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("pulse-", 0) == 0 || name.ends_with("-runtime")) found.push_back(entry.path());
             }
-            at = end;
         }
+        return found;
     }
 
-    int buffer_ = -1;
-    int saved_ = -1;
+    std::vector<fs::path> newEntries() {
+        std::vector<fs::path> found = entries();
+        std::erase_if(
+            found, [this](const fs::path& p) { return std::find(before_.begin(), before_.end(), p) != before_.end(); });
+        return found;
+    }
+
+    bool noted_ = false;
+    fs::path temporary_, configHome_;
+    std::vector<fs::path> before_, madeDirectories_;
+    std::error_code failure_;
 };
 
+RuntimeLeftovers Leftovers;
+
 int openOutput(uint32_t rate, int channels, Mixer mix, std::string& why) {
-    QuietStderr quiet;
+    const QuietStderr quiet;
     OutputMix = mix;
     OutputChannels = channels;
+    Leftovers.note();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = std::string("no audio: ") + SDL_GetError();
+        Leftovers.removeWhatWasMadeForNothing();
         return 1;
     }
     SDL_AudioSpec want{};
@@ -110,6 +132,7 @@ int openOutput(uint32_t rate, int channels, Mixer mix, std::string& why) {
     if (AudioDevice == 0) {
         why = std::string("no audio device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Leftovers.removeWhatWasMadeForNothing();
         return 2;
     }
     SDL_PauseAudioDevice(AudioDevice, 0);
@@ -118,10 +141,11 @@ int openOutput(uint32_t rate, int channels, Mixer mix, std::string& why) {
 
 int closeOutput(std::string&) {
     if (AudioDevice == 0) return 0;
-    QuietStderr quiet;
+    const QuietStderr quiet;
     SDL_CloseAudioDevice(AudioDevice);  // returns once the callback has finished
     AudioDevice = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Leftovers.removeWhatWasMadeForNothing();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "platform/dac.h"
 #include "platform/key_map.h"
 #include "platform/platform.h"
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/timer.h"
 #include "platform/viewer_keys.h"
 #include "view/pacing.h"
@@ -100,10 +103,54 @@ int64_t displayRefreshPeriod() {
     return AssumedRefresh;
 }
 
+// The desktop ties a window to its desktop entry by the window's class (X11) or app id
+// (Wayland), which SDL takes from the environment; a class the user gives stays.
+void nameWindowClass() {
+    setenv("SDL_VIDEO_X11_WMCLASS", ZARNO_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZARNO_APP_ID, 0);
+}
+
+void setWindowIcon() {
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(WindowIconRgb), WindowIconSide, WindowIconSide, 24,
+                                           3 * WindowIconSide, SDL_PIXELFORMAT_RGB24);
+    if (!icon) return;  // a window without its icon is still the show's
+    SDL_SetWindowIcon(Window, icon);
+    SDL_FreeSurface(icon);
+}
+
+// Full screen is asked of the window manager. Without one (a bare X server, a kiosk) the window
+// keeps its size while SDL draws for the whole screen, and the picture is cropped: on X11 the
+// window first takes the display's bounds itself, and its own size and place again after.
+SDL_Rect Windowed{};
+
+void setFullScreen(bool on) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver && std::string(driver) == "x11";
+    if (!on) {
+        SDL_SetWindowFullscreen(Window, 0);
+        if (x11 && Windowed.w > 0) {
+            SDL_SetWindowSize(Window, Windowed.w, Windowed.h);
+            SDL_SetWindowPosition(Window, Windowed.x, Windowed.y);
+        }
+        return;
+    }
+    SDL_Rect bounds{};
+    if (x11 && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(Window), 0), &bounds) == 0) {
+        SDL_GetWindowPosition(Window, &Windowed.x, &Windowed.y);
+        SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
+        SDL_SetWindowSize(Window, bounds.w, bounds.h);
+        SDL_SetWindowPosition(Window, bounds.x, bounds.y);
+        }
+    SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 bool openWindow(std::string& reason) {
     if (Window) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    nameWindowClass();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reason = std::string("no video: ") + SDL_GetError();
         return false;
@@ -112,20 +159,22 @@ bool openWindow(std::string& reason) {
     Chosen = Settings.look;
     CrtChoice = Settings.look == Look::Sharp ? DefaultCrtLook : Settings.look;
     Title = "zarno2";
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     Window = SDL_CreateWindow("zarno2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, flags);
     if (!Window) {
         reason = std::string("no window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    setWindowIcon();
     // Host pacing waits for the display's refresh; exact pacing keeps its own time.
     const Uint32 vsync = Settings.pacing == Pacing::Host ? SDL_RENDERER_PRESENTVSYNC : 0;
     Renderer = SDL_CreateRenderer(Window, -1, vsync);
     if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
     if (!Renderer) return failOpen(reason, "no renderer for the window");
     SDL_ShowCursor(SDL_DISABLE);
+    // After the renderer, which may make the window anew for itself.
+    if (Fullscreen) setFullScreen(true);
     Host = {steadyNow(), displayRefreshPeriod()};
     PreviousRefresh = INT64_MIN;
     return true;
@@ -206,7 +255,7 @@ void flipSwitch(WindowSwitch what) {
             break;
         case WindowSwitch::FullScreen:
             Fullscreen = !Fullscreen;
-            SDL_SetWindowFullscreen(Window, Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            setFullScreen(Fullscreen);
             break;
     }
 }
@@ -370,6 +419,7 @@ bool chosenByUser(const std::string& driver) {
 
 bool sdlDisplayAvailable(std::string& reason) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reason = SDL_GetError();
         return false;
