@@ -676,11 +676,15 @@
   // compiled once.
   const SimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
     10, 15, 1, 13, 0, 65, 0, 253, 16, 65, 0, 253, 16, 253, 188, 1, 11]);
-  const onePage = !!document.getElementById('zarno2-code');
-  const simd = typeof WebAssembly === 'object' && WebAssembly.validate(SimdProbe) &&
-    (!onePage || typeof DecompressionStream === 'function');
-  const program = simd ? 'zarno2' : 'zarno2-scalar';
-  document.documentElement.dataset.program = program;
+  // Told once the page is parsed: the programs come after this script.
+  let onePage = false, program = null;
+  function chooseProgram() {
+    onePage = !!document.getElementById('zarno2-code');
+    const simd = typeof WebAssembly === 'object' && WebAssembly.validate(SimdProbe) &&
+      (!onePage || typeof DecompressionStream === 'function');
+    program = simd ? 'zarno2' : 'zarno2-scalar';
+    document.documentElement.dataset.program = program;
+  }
 
   function bytesOf(base64) {
     if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
@@ -758,7 +762,11 @@
       startRun(null);
     }
   }
-  const start = () => (location.protocol === 'file:' && !onePage ? ready() : loadProgram(ready));
+  const start = () => {
+    chooseProgram();
+    if (location.protocol === 'file:' && !onePage) ready();
+    else loadProgram(ready);
+  };
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
   else start();
 })();
