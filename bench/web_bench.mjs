@@ -27,8 +27,9 @@ const served = ['index.html', 'zarno2.js', 'zarno2.wasm'];
 const servedBytes = served.reduce((n, f) => n + size(f), 0);
 console.log(`  served with SIMD (index.html, zarno2.js, zarno2.wasm): ${kb(servedBytes)}, ${kb(served.reduce((n, f) => n + gzipped(f), 0))} gzipped`);
 
-// The page's marks: the code compiled, the program's start, its first picture, its end.
-const Marks = `Object.fromEntries(performance.getEntriesByType('mark').map(m => [m.name, m.startTime]))`;
+// The page's marks, the first of each name: the code compiled, the program's start, its first
+// picture, its end.
+const Marks = `Object.fromEntries(performance.getEntriesByType('mark').reverse().map(m => [m.name, m.startTime]))`;
 function page(url, { until = 'done', serve, network } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'zarno2-bench-'));
   try {

@@ -273,7 +273,6 @@
       },
       onExit: () => hooks.run && ended(hooks.run),
       preRun: [(module) => {
-        performance.mark('zarno2-program');
         if (file) module.FS.writeFile(file.kind === 'pack' ? '/' + file.name : '/zarno2.s3m', file.bytes);
       }],
     };
@@ -328,6 +327,7 @@
       const args = [programQuery(choice)];
       if (file) args.push(file.kind === 'pack' ? '--pack' : '--module', file.name);
       try {
+        performance.mark('zarno2-program');
         module.callMain(args);
       } catch (e) {
         if (!(e && e.name === 'ExitStatus')) throw e;
