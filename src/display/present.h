@@ -36,13 +36,11 @@ void setPresentObserver(PresentObserver observer);
 // The viewer (driver/viewer.cpp) reaches a frame by replaying the show from its start with the
 // screen left alone; meanwhile the presents show nothing and tell no observer, and only count.
 void setPresentsShown(bool shown);
+bool presentsShown();
 
 // Called after every present, shown or not, once it is counted: the viewer's controls, which
 // may wait there (a pause) or throw (a seek, the end).
 using PresentControl = void (*)();
 void setPresentControl(PresentControl control);
-
-// Thrown by presentFrame when the viewer closed the window or the process got SIGINT/SIGTERM.
-struct ShowStopped {};
 
 }  // namespace zarno

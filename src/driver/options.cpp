@@ -116,6 +116,39 @@ Option quality() {
     return option;
 }
 
+// A frame of the show by its number; the places of --start and --end are not taken here.
+Option inspectFrame() {
+    return {"inspect-frame",
+            0,
+            "N",
+            "frame N stage by stage, into the --to directory",
+            Scope::CommandLine,
+            [](ProgramOptions& o, const std::string& value, std::string& why) {
+                const bool digits =
+                    !value.empty() && value.size() <= 9 &&
+                    std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+                const long frame = digits ? std::stol(value) : 0;
+                if (frame < 1 || frame > exports::ShowFrames) {
+                    why = "takes a frame number from 1 to " + std::to_string(exports::ShowFrames) + ", not " + value;
+                    return false;
+                }
+                o.inspectFrame = static_cast<uint32_t>(frame);
+                return true;
+            },
+            [](const ProgramOptions& o) { return o.inspectFrame ? std::to_string(o.inspectFrame) : std::string(); }};
+}
+
+// --inspect-frame and --to come together, and the frame is played to from the show's start.
+bool checkInspectRequest(const ProgramOptions& o, std::string& error) {
+    if (o.inspectFrame != 0 && o.inspectTo.empty())
+        error = "--inspect-frame needs --to DIR";
+    else if (o.inspectFrame == 0 && !o.inspectTo.empty())
+        error = "--to names where --inspect-frame writes, and no --inspect-frame is given";
+    else if (o.inspectFrame != 0 && (!o.start.empty() || !o.end.empty()))
+        error = "--inspect-frame plays the show up to its frame, without --start or --end";
+    return error.empty();
+}
+
 // The look: a name, or yes (the VGA look) and no (sharp pixels); --crt alone is yes.
 Option crtLook() {
     Option option = {"crt",
@@ -143,7 +176,7 @@ Option frameSize() {
     return {"size",
             0,
             "LINES|WxH",
-            "the size of the video and of Shift+F12's shots",
+            "the size of the video, --frames and Shift+F12",
             Scope::CommandLine,
             [](ProgramOptions& o, const std::string& value, std::string& why) {
                 if (view::parseFrameSize(value)) {
@@ -183,10 +216,11 @@ std::vector<Option> buildTable() {
         text("pack", "FILE", &S::pack, "play the show with another pack, checked first", Scope::Setting),
         toggle("headless", 0, &S::headless, "no window: the show on the virtual clock", Scope::CommandLine),
         text("frame-log", "FILE", &S::frameLog, "a line per frame: number, ticks, hash, scene", Scope::CommandLine),
-        text("frames", "DIR", &S::framesDir, "every frame as an indexed PNG in DIR", Scope::CommandLine),
+        text("frames", "DIR", &S::framesDir, "every frame as a PNG: indexed, or at --size", Scope::CommandLine),
         text("record", "FILE.mp4", &S::record, "the show as a video with sound (needs ffmpeg)", Scope::CommandLine),
         quality(),
         frameSize(),
+        text("audio", "FILE.wav", &S::audio, "the mixed sound alone, as WAV or FLAC", Scope::CommandLine),
         text("contact-sheet", "FILE.png", &S::contactSheet, "one frame from the middle of every scene",
              Scope::CommandLine),
         choice("pacing", {"host", "exact"}, &S::pacing, "on the display's refresh, or timed exactly", Scope::Setting),
@@ -199,6 +233,8 @@ std::vector<Option> buildTable() {
         place("start", &S::start, "begin at a frame, a time M:SS or a scene"),
         place("end", &S::end, "end there; with --record, cut a clip"),
         blurChoice(),
+        inspectFrame(),
+        text("to", "DIR", &S::inspectTo, "where --inspect-frame writes (made if missing)", Scope::CommandLine),
         toggle("audio-hash", 0, &S::audioHash, "after the show, a hash of all the audio it mixed", Scope::CommandLine),
         toggle("no-config", 0, &P::noConfig, "read no settings file", Scope::CommandLine),
         toggle("print-config", 0, &P::printConfig, "print the settings in force and exit", Scope::CommandLine),
@@ -305,7 +341,7 @@ bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, s
             return false;
         }
     }
-    return true;
+    return checkInspectRequest(o, error);
 }
 
 bool applySettings(const std::string& text, const std::string& fileName, ProgramOptions& o, std::string& error) {
@@ -354,7 +390,10 @@ std::string settingsText(const ProgramOptions& o) {
 }
 
 void settleOptions(ProgramOptions& o) {
-    if (!o.record.empty() || !o.contactSheet.empty() || o.audioHash) o.headless = true;
+    if (!o.record.empty() || !o.contactSheet.empty() || !o.audio.empty() || o.audioHash || o.inspectFrame != 0)
+        o.headless = true;
+    // An inspection is a tool's run: it asks nothing.
+    if (o.inspectFrame != 0 && o.sound == "ask") o.sound = "none";
 }
 
 }  // namespace zarno

@@ -72,7 +72,7 @@ function(zarno_web_program name)
   add_library(${name}_engine STATIC ${ENGINE_SOURCES})
   target_link_libraries(${name}_engine PUBLIC ${name}_platform
     ${ZARNO_WEB_LIBRARIES}/lib/libpng.a ${ZARNO_WEB_LIBRARIES}/lib/libz.a)
-  target_compile_definitions(${name}_engine PUBLIC ZARNO_VERSION="${PROJECT_VERSION}")
+  target_compile_definitions(${name}_engine PUBLIC ZARNO_VERSION="${PROJECT_VERSION}" ZARNO_RELEASE_DATE="${ZARNO_RELEASE_DATE}")
 
   add_executable(${name} src/driver/web_main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_engine ${name}_platform_web ${name}_platform_virtual)
