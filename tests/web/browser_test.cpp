@@ -53,6 +53,11 @@ struct PageResult {
 struct PageVisit {
     PageVisit(Browser in, std::string pageQuery) : browser(in), query(std::move(pageQuery)) {}
     PageVisit& on(std::string file) { return set(page, std::move(file)); }
+    // The page's file in the web build, served over HTTP.
+    PageVisit& served(std::string file) {
+        serve = ZARNO_WEB_BUILD_DIR;
+        return set(page, std::move(file));
+    }
     PageVisit& waitingFor(std::string line) { return set(until, std::move(line)); }
     PageVisit& taking(std::string keysAndWaits) { return set(steps, std::move(keysAndWaits)); }
     PageVisit& picking(std::string file) { return set(pick, std::move(file)); }
@@ -73,7 +78,8 @@ struct PageVisit {
     }
     Browser browser;
     std::string query;
-    std::string page = Page;     // the page's file
+    std::string page = Page;     // the page's file, or its path on the server
+    std::string serve;           // the folder served over HTTP, if any
     std::string until = "done";  // the frame log's line that ends the visit
     std::string steps;           // keys, clicks and waits after the first picture
     std::string pick;            // a file to pick with the page's button after that line
@@ -88,23 +94,22 @@ struct PageVisit {
 // The headless browser on the single-file page, driven through tests/web/drive_page.mjs; its
 // profile and temporary files stay inside scratch.
 PageResult openPage(const Scratch& scratch, const PageVisit& visit) {
-    std::vector<std::string> args = {"/usr/bin/env",
-                                     "TMPDIR=" + scratch.path.string(),
-                                     "timeout",
-                                     "300",
-                                     ZARNO_NODE,
-                                     ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
-                                     browserArgument(visit.browser),
-                                     "--profile=" + scratch / "profile",
-                                     "--url=file://" + visit.page + visit.query,
-                                     "--size=" + visit.size,
-                                     "--until=" + visit.until,
-                                     "--wait=" + visit.wait};
-    const std::pair<const char*, const std::string*> optional[] = {{"--steps=", &visit.steps},
-                                                                   {"--pick=", &visit.pick},
-                                                                   {"--screenshot=", &visit.screenshot},
-                                                                   {"--report=", &visit.report},
-                                                                   {"--before=", &visit.beforeScript}};
+    std::vector<std::string> args = {
+        "/usr/bin/env",
+        "TMPDIR=" + scratch.path.string(),
+        "timeout",
+        "300",
+        ZARNO_NODE,
+        ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
+        browserArgument(visit.browser),
+        "--profile=" + scratch / "profile",
+        std::string("--url=") + (visit.serve.empty() ? "file://" : "") + visit.page + visit.query,
+        "--size=" + visit.size,
+        "--until=" + visit.until,
+        "--wait=" + visit.wait};
+    const std::pair<const char*, const std::string*> optional[] = {
+        {"--steps=", &visit.steps},   {"--pick=", &visit.pick},           {"--screenshot=", &visit.screenshot},
+        {"--report=", &visit.report}, {"--before=", &visit.beforeScript}, {"--serve=", &visit.serve}};
     for (const auto& [name, value] : optional)
         if (!value->empty()) args.push_back(name + *value);
     if (visit.autoplay) args.push_back("--autoplay");
@@ -196,26 +201,35 @@ class BrowserShow : public InBrowsers<> {};
 INSTANTIATE_TEST_SUITE_P(Both, BrowserShow, inBothBrowsers(), Named());
 
 // The page runs the program built with WebAssembly SIMD where the browser validates it, else
-// the one without; either plays the desktop's frames and audio.
+// the one without, from the one-file page or served beside index.html; each plays the
+// desktop's frames and audio.
 struct ProgramCase {
     const char* name;
     const char* before;  // a script run before the page's own
     const char* program;
+    bool served;
+    const char* compiled;  // how the code was compiled: "streamed" as it came, or "whole"
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+// A browser that takes no SIMD validates no module with it.
+const char* const NoSimd = "WebAssembly.validate = () => false;";
 
 class PageProgram : public InBrowsers<ProgramCase> {};
 
 TEST_P(PageProgram, FramesAndAudioOnTheVirtualClockAreTheDesktops) {
     ASSERT_EQ(desktop().log.size(), 2291u);
     Scratch scratch;
-    const auto r = openPage(scratch, visit("?clock=virtual&log=1&sound=gus")
-                                         .before(theCase().before)
-                                         .reporting("document.documentElement.dataset.program"));
+    PageVisit opened = visit("?clock=virtual&log=1&sound=gus");
+    opened.before(theCase().before)
+        .reporting(
+            "[document.documentElement.dataset.program, performance.getEntriesByName('zarno2-compiled')[0].detail]");
+    if (theCase().served) opened.served("index.html");
+    const auto r = openPage(scratch, opened);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
-    EXPECT_EQ(r.reported, "\"" + std::string(theCase().program) + "\"");
+    EXPECT_EQ(r.reported, "[\"" + std::string(theCase().program) + "\",\"" + theCase().compiled + "\"]");
     const auto& page = r.log;
     ASSERT_GE(page.size(), 2u) << "no frame log in the page";
     EXPECT_EQ(page.back(), "done");
@@ -234,11 +248,13 @@ TEST_P(PageProgram, FramesAndAudioOnTheVirtualClockAreTheDesktops) {
                 page[page.size() - 2] == desktop().audioLine ? "equal" : "differs");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, PageProgram,
-                         inBothBrowsers(::testing::Values(
-                             ProgramCase{"WithSimd", "", "zarno2"},
-                             ProgramCase{"WithoutSimd", "WebAssembly.validate = () => false;", "zarno2-scalar"})),
-                         Named());
+INSTANTIATE_TEST_SUITE_P(
+    Programs, PageProgram,
+    inBothBrowsers(::testing::Values(ProgramCase{"WithSimd", "", "zarno2", false, "streamed"},
+                                     ProgramCase{"WithoutSimd", NoSimd, "zarno2-scalar", false, "whole"},
+                                     ProgramCase{"ServedWithSimd", "", "zarno2", true, "streamed"},
+                                     ProgramCase{"ServedWithoutSimd", NoSimd, "zarno2-scalar", true, "streamed"})),
+    Named());
 
 // A screenshot of the page held at a frame: the picture at 4:3 in the middle of a wide window,
 // black around it, every pixel's colour the desktop's PNG's at that pixel.
