@@ -13,7 +13,9 @@ PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgte
               dpkg-dev file lintian desktop-file-utils appstream man-db groff-base \
               xvfb xauth xdotool x11-utils
 # Debian's npm where no npm is installed; tests/web/package-lock.json pins the browser driver.
-WEB_PACKAGES := emscripten chromium firefox-esr dpkg-dev $(if $(shell command -v npm),,npm)
+# PulseAudio gives the browser tests a sound card's pace where there is none (Firefox plays Web
+# Audio only through a sound server).
+WEB_PACKAGES := emscripten chromium firefox-esr pulseaudio dpkg-dev $(if $(shell command -v npm),,npm)
 DRIVER     := tests/web/node_modules/.installed
 # Optimised emcc calls need node-acorn; node must not offer fetch to emcc's generated code
 # (tests/web/build_page.cmake, which brings the page up to date before the browser tests, too).

@@ -57,27 +57,51 @@
     return name;
   }
 
-  // ---- The show's clock: time spent hidden is taken out, so a hidden tab pauses the show.
-  let hiddenSince = document.hidden ? performance.now() : null;
-  let hiddenTotal = 0;
-  function nowMs() { return (hiddenSince !== null ? hiddenSince : performance.now()) - hiddenTotal; }
+  // ---- The show's clock: it stands still while anything holds it, and the time held is taken
+  // out, so that the show goes on where it stood. A hidden tab holds it (picture and music stop
+  // together), and so does the sound output while it starts.
+  const clock = {
+    holds: new Set(), since: null, total: 0,
+    hold(reason) {
+      if (!this.holds.size) this.since = performance.now();
+      this.holds.add(reason);
+    },
+    release(reason) {
+      if (!this.holds.delete(reason) || this.holds.size) return;
+      this.total += performance.now() - this.since;
+      this.since = null;
+    },
+    now() { return (this.since !== null ? this.since : performance.now()) - this.total; },
+  };
+  function nowMs() { return clock.now(); }
+  if (document.hidden) clock.hold('hidden');
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden && hiddenSince === null) {
-      hiddenSince = performance.now();
+    if (document.hidden) {
+      clock.hold('hidden');
       audio.pause();
-    } else if (!document.hidden && hiddenSince !== null) {
-      hiddenTotal += performance.now() - hiddenSince;
-      hiddenSince = null;
+    } else {
       audio.resume();
+      clock.release('hidden');
     }
   });
 
   // ---- The audio output: an AudioWorklet fed from a ring buffer. The browser lets it sound once
   // the viewer has pressed a key or clicked, so the first of those makes (or resumes) it; when it
   // cannot start, the page says so and offers a click that starts it.
+  // Deviation: the PC's sound card took every tick's sound as it came; in the page the show's
+  // clock waits for the sound output, until it first plays and whenever its ring is full (a
+  // device that starts late, or again late on coming back to a hidden tab), never longer than a
+  // few seconds at a time, so that no tick's sound is mixed that cannot be heard.
   const ShowRate = 44100;  // the show's mixing rate; another one is resampled in the worklet
+  const SoundWaitMs = 3000;  // the longest the show waits for the sound output at a time
   const audio = {
     context: null, node: null, nodeRate: 0, dryRuns: 0, dropped: 0, events: [], wanted: false, failed: false,
+    pending: [],    // the ticks' sound handed over before the worklet was there, in order
+    lost: 0,        // frames of it that went before the worklet was there
+    pings: 0,       // the worklet answers the latest ping from the first quantum it plays
+    playing: false, // the worklet has answered
+    full: false,    // the ring is full: the worklet says when it has played it down again
+    waitTimer: 0,   // the wait's bound; -1 once the page stopped waiting, until the output plays
     unlock() {
       if (!this.context) {
         const Context = window.AudioContext || window.webkitAudioContext;
@@ -98,13 +122,52 @@
     },
     fail(text) {
       this.failed = true;
+      this.pending = [];
+      this.endWait();
       say(text);
+    },
+    // The show's clock stands still until the output plays or SoundWaitMs have passed; then the
+    // show goes on silent, the oldest sound making room for the newest, until the output plays.
+    waitForOutput() {
+      if (this.waitTimer || !this.wanted || this.failed) return;
+      clock.hold('sound');
+      this.waitTimer = setTimeout(() => {
+        this.waitTimer = -1;
+        this.pending = [];
+        clock.release('sound');
+      }, SoundWaitMs);
+    },
+    endWait() {
+      if (this.waitTimer > 0) clearTimeout(this.waitTimer);
+      this.waitTimer = 0;
+      clock.release('sound');
+    },
+    heard(message) {
+      if (message.pong !== undefined) {
+        if (message.pong !== this.pings) return;
+        this.playing = true;
+        if (!this.full) this.endWait();
+      } else if (message.full !== undefined) {
+        this.full = message.full;
+        if (this.full) this.waitForOutput();
+        else if (this.playing) this.endWait();
+      } else if (message.report) {
+        const answer = this.reportAnswer;
+        this.reportAnswer = null;
+        if (answer) answer(message.report);
+      } else {
+        if (message.dryRuns !== undefined) this.dryRuns = message.dryRuns;
+        if (message.dropped !== undefined) this.dropped = message.dropped;
+        this.events.push([message.dryRuns !== undefined ? 'dry' : 'dropped', Math.round(message.at * 1000)]);
+      }
     },
     // Sound is wanted but the browser keeps the output suspended (no click yet, autoplay refused).
     check() {
       if (!this.wanted || !this.context || this.failed || document.hidden) return;
       if (this.context.state === 'running') {
         if (notice.dataset.sound) { tell(''); delete notice.dataset.sound; }
+        // After the page stopped waiting, what the ring holds is older than the picture.
+        if (this.waitTimer === -1 && this.node) this.node.port.postMessage({ skip: true });
         return;
       }
       setTimeout(() => {
@@ -120,25 +183,28 @@
       // A data: address, which a page opened from disk may load as a worklet (a blob: one it may not).
       const url = 'data:text/javascript,' + encodeURIComponent(source);
       this.context.audioWorklet.addModule(url).then(() => {
+        // The ring holds half a second; the show's clock waits while it holds more than a fifth,
+        // until it is down to a tenth.
         this.node = new AudioWorkletNode(this.context, 'zarno-ring', {
           numberOfInputs: 0, outputChannelCount: [2],
-          // The ring holds a quarter of a second: after a stall of the page the oldest sound
-          // goes, so that the music never lags the picture by more than that.
-          processorOptions: { capacity: Math.ceil(rate * 0.25), lead: Math.ceil(this.context.sampleRate * 0.03),
-            target: Math.ceil(rate * (0.03 + 32768 / 1193182)), inputRate: rate },
+          processorOptions: { capacity: Math.ceil(rate * 0.5), lead: Math.ceil(this.context.sampleRate * 0.03),
+            target: Math.ceil(rate * (0.03 + 32768 / 1193182)), inputRate: rate,
+            full: Math.ceil(rate * 0.2), drained: Math.ceil(rate * 0.1), recording: query.get('log') === '1' },
         });
-        this.node.port.onmessage = (e) => {
-          if (e.data.dryRuns !== undefined) this.dryRuns = e.data.dryRuns;
-          if (e.data.dropped !== undefined) this.dropped = e.data.dropped;
-          this.events.push([e.data.dryRuns !== undefined ? 'dry' : 'dropped', Math.round(e.data.at * 1000)]);
-        };
+        this.node.port.onmessage = (e) => this.heard(e.data);
         this.node.connect(this.context.destination);
+        for (const chunk of this.pending) this.post(chunk);
+        this.pending = [];
+        this.node.port.postMessage({ ping: ++this.pings });
+        this.check();
       }).catch((e) => this.fail('The sound could not start: ' + e.message));
     },
-    play(samples, channels, rate) {
+    post(chunk) { this.node.port.postMessage(chunk, [chunk.left.buffer, chunk.right.buffer]); },
+    // A tick's sound and its place in the show's sound, in frames.
+    play(samples, channels, rate, at) {
       this.wanted = true;
       if (!this.context) this.unlock();
-      if (!this.context || !this.context.audioWorklet) return;
+      if (!this.context || !this.context.audioWorklet || this.failed) return;
       if (this.nodeRate !== rate) {
         this.connect(rate);
         this.check();
@@ -149,11 +215,43 @@
         left[i] = samples[i * channels] / 32768;
         right[i] = samples[i * channels + channels - 1] / 32768;
       }
-      // Until the worklet is ready the ticks' sound is dropped (the show is still fading in).
-      if (this.node) this.node.port.postMessage({ left, right }, [left.buffer, right.buffer]);
+      const chunk = { left, right, at };
+      if (this.node) {
+        this.post(chunk);
+        return;
+      }
+      this.pending.push(chunk);
+      this.waitForOutput();
+      // On the virtual clock the show does not wait: only the newest half second is kept, as the
+      // ring would keep it.
+      let kept = 0;
+      for (const c of this.pending) kept += c.left.length;
+      while (kept > rate / 2) {
+        kept -= this.pending[0].left.length;
+        this.lost += this.pending.shift().left.length;
+      }
     },
     pause() { if (this.context) this.context.suspend(); },
-    resume() { if (this.context && !document.hidden) this.context.resume().then(() => this.check(), () => {}); },
+    // A suspended output may take a while to play again, and the worklet hears nothing meanwhile
+    // (in Firefox): the clock waits for its answer to a ping.
+    resume() {
+      if (!this.context || document.hidden) return;
+      if (this.node && this.context.state !== 'running') {
+        this.playing = false;
+        this.node.port.postMessage({ ping: ++this.pings });
+        this.waitForOutput();
+      }
+      this.context.resume().then(() => this.check(), () => {});
+    },
+    // What the output played, for tests: the worklet's record and counts.
+    report() {
+      const page = { lost: this.lost, pending: this.pending.length };
+      if (!this.node) return Promise.resolve({ runs: [], dropped: 0, flushed: 0, dryRuns: 0, held: 0, ...page });
+      return new Promise((resolve) => {
+        this.reportAnswer = (report) => resolve({ ...report, ...page });
+        this.node.port.postMessage({ report: true });
+      });
+    },
   };
 
   // ---- The screen. Marks on the page's timeline, for measuring: the program's code compiled and
@@ -258,7 +356,7 @@
         canvasSize,
         switchFullScreen: toggleFullscreen,
         showPicture,
-        playAudio: (samples, channels, rate) => audio.play(samples, channels, rate),
+        playAudio: (samples, channels, rate, at) => audio.play(samples, channels, rate, at),
         logLine,
       },
       canvas,
@@ -661,7 +759,8 @@
   });
 
   // For tests: what the audio output has done so far, and the screenshots downloaded.
-  window.zarno2 = { audio: () => ({ dryRuns: audio.dryRuns, dropped: audio.dropped, events: audio.events }), shots: [] };
+  window.zarno2 = { audio: () => ({ dryRuns: audio.dryRuns, dropped: audio.dropped, events: audio.events }),
+    played: () => audio.report(), shots: [] };
 
   // A fault of the program (a trap of its code) ends it; the page says so rather than freeze.
   window.addEventListener('error', (e) => say('The program stopped: ' + e.message));

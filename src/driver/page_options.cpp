@@ -39,18 +39,24 @@ bool setOption(std::string_view name, std::string_view value, PageOptions& o, st
         }
         o.holdFrame = frame;
     } else if (name == "t") {
+        // A link's time is in seconds when it is a bare number, as video sites write it; a
+        // frame is named by frame=.
+        const bool seconds = !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
+        const std::string time = std::string(value) + (seconds ? "s" : "");
         Place place;
         std::string why;
-        if (!parsePlace(value, place, why) || place.kind == Place::Scene) {
-            error = "t takes a show time M:SS or M:SS.ss or a frame number, not " + quoted;
+        if (!parsePlace(time, place, why) || place.kind != Place::Time) {
+            error = "t takes a show time, as 65, 65.3, 1m05s or 1:05.3, not " + quoted;
             return false;
         }
-        o.start = std::string(value);
-    } else {
-        error = "unknown parameter \"" + std::string(name) + "\" (the page takes clock, log, sound and frame)";
-        return false;
+        o.start = time;
     }
     return true;
+}
+
+// Parameters the page does not know (a tracking parameter a shared link picked up) are left alone.
+bool known(std::string_view name) {
+    return name == "clock" || name == "log" || name == "sound" || name == "frame" || name == "t";
 }
 
 int hexDigit(char c) {
@@ -90,6 +96,7 @@ bool parsePageQuery(std::string_view query, PageOptions& options, std::string& e
         const size_t eq = pair.find('=');
         const std::string_view name = pair.substr(0, eq);
         const std::string value = unescaped(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+        if (!known(name)) continue;
         if (!seen.insert(std::string(name)).second) {
             error = "\"" + std::string(name) + "\" is given twice";
             return false;

@@ -1,4 +1,4 @@
-// What the address of the page asks for: ?clock=real|virtual&log=0|1&sound=none|gus&frame=N.
+// What the address of the page asks for: ?clock=real|virtual&log=0|1&sound=ask|none|gus&frame=N&t=TIME.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,11 +11,11 @@ struct PageOptions {
     bool frameLog = false;      // the frame log on the console and in the page
     std::string sound;          // "", "none" or "gus": the sound questions answered in advance
     uint32_t holdFrame = 0;     // stop on this frame and keep it on the screen (0: never)
-    std::string start;          // t: the place to open on, as --start takes it
+    std::string start;          // t: the time to open on, as --start takes it
 };
 
-// The query part of the address, with or without its '?'. False with a one-line reason for an
-// unknown name, a bad value or a name given twice.
+// The query part of the address, with or without its '?'; names the page does not know are
+// passed over. False with a one-line reason for a bad value or a name given twice.
 bool parsePageQuery(std::string_view query, PageOptions& options, std::string& error);
 
 }  // namespace zarno

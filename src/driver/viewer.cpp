@@ -346,6 +346,9 @@ bool viewShow(const ViewerSettings& settings, std::string& error) {
     V.settings = settings;
     platform::setHeardVolume(settings.volume);
     V.start.keep();
+    // The show's sound is counted from here, as its frames are: a resume puts the count at the
+    // frame on screen, so the ticks start-up spent (the fade, on a real clock) are not counted.
+    platform::resumeTickOutputAt(0);
     setSceneObserver(onScene);
     setPresentObserver(onFrame);
     setPresentControl(control);

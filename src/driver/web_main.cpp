@@ -71,7 +71,8 @@ int run(int argc, char** argv) {
         return 2;
     }
     if (!page.sound.empty()) show.sound = page.sound;
-    show.start = page.start;
+    // frame=N opens on frame N, paused there; with t the show opens at t and pauses on reaching N.
+    show.start = !page.start.empty() ? page.start : page.holdFrame != 0 ? std::to_string(page.holdFrame) : "";
     if (page.frameLog) {
         show.frameLog = FrameLogFile;
         zarno::exports::setFrameLogTap(logToPage);

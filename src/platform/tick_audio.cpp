@@ -36,6 +36,8 @@ void hashSamples(const int16_t* samples, size_t count) {
 
 uint64_t mixedAudioHash() { return MixedHash; }
 
+uint64_t framesMixed() { return FramesMixed; }
+
 void setTickAudioSink(const TickAudioSink* sink) { Sink = sink; }
 
 uint64_t framesAfterTicks(uint64_t ticks, uint32_t rate) {

@@ -38,6 +38,10 @@ uint64_t mixedAudioHash();
 void holdTickOutput();
 void resumeTickOutputAt(uint64_t ticks);
 
+// The frames mixed since the output opened, as an uninterrupted run counts them (a resume sets
+// the count where that run has it): the place in the show's sound of the frame mixed next.
+uint64_t framesMixed();
+
 // Audio frames due after ticks ticks at rate Hz.
 uint64_t framesAfterTicks(uint64_t ticks, uint32_t rate);
 

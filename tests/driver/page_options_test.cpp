@@ -11,6 +11,7 @@ struct QueryCase {
     bool virtualClock, frameLog;
     const char* sound;
     uint32_t holdFrame;
+    const char* start = "";  // the time to open on, as --start takes it
 };
 
 void PrintTo(const QueryCase& c, std::ostream* os) { *os << '"' << c.query << '"'; }
@@ -26,6 +27,7 @@ TEST_P(GoodQuery, AsksForTheShowItNames) {
     EXPECT_EQ(o.frameLog, c.frameLog);
     EXPECT_EQ(o.sound, c.sound);
     EXPECT_EQ(o.holdFrame, c.holdFrame);
+    EXPECT_EQ(o.start, c.start);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoodQuery,
@@ -33,7 +35,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoodQuery,
                                            QueryCase{"?clock=virtual&log=1&sound=gus", true, true, "gus", 0},
                                            QueryCase{"clock=real&sound=none", false, false, "none", 0},
                                            QueryCase{"?log=0&&frame=705&", false, false, "", 705},
-                                           QueryCase{"?frame=4294967295", false, false, "", 4294967295u}));
+                                           QueryCase{"?frame=4294967295", false, false, "", 4294967295u},
+                                           QueryCase{"?sound=ask", false, false, "ask", 0},
+                                           // A shared link's tracking parameters are passed over.
+                                           QueryCase{"?fbclid=IwAR0x&utm_source=chat&utm_source=mail&sound=gus", false,
+                                                     false, "gus", 0},
+                                           // The times a link may carry; a bare number is seconds.
+                                           QueryCase{"?t=100", false, false, "", 0, "100s"},
+                                           QueryCase{"?t=65.3", false, false, "", 0, "65.3"},
+                                           QueryCase{"?t=1m05s", false, false, "", 0, "1m05s"},
+                                           QueryCase{"?t=1%3A05.3&frame=1200", false, false, "", 1200, "1:05.3"}));
 
 struct BadCase {
     const char* query;
@@ -63,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"?frame=0", "frame takes a frame number from 1, not \"0\""},
                       BadCase{"?frame=12x", "frame takes a frame number from 1, not \"12x\""},
                       BadCase{"?frame=4294967296", "frame takes a frame number from 1, not \"4294967296\""},
-                      BadCase{"?sound=gus&colour=red",
-                              "unknown parameter \"colour\" (the page takes clock, log, sound and frame)"},
+                      BadCase{"?t=intro", "t takes a show time, as 65, 65.3, 1m05s or 1:05.3, not \"intro\""},
+                      BadCase{"?t=1:75", "t takes a show time, as 65, 65.3, 1m05s or 1:05.3, not \"1:75\""},
                       BadCase{"?log=1&log=0", "\"log\" is given twice"}));
 
 }  // namespace

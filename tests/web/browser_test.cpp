@@ -68,8 +68,8 @@ struct PageVisit {
     PageVisit& reporting(std::string expression) { return set(report, std::move(expression)); }
     PageVisit& before(std::string script) { return set(beforeScript, std::move(script)); }
     PageVisit& waitingAtMost(int milliseconds) { return set(wait, std::to_string(milliseconds)); }
-    PageVisit& withAutoplay() {
-        autoplay = true;
+    PageVisit& withSound() {
+        sound = true;
         return *this;
     }
     PageVisit& set(std::string& field, std::string value) {
@@ -88,7 +88,7 @@ struct PageVisit {
     std::string report;          // an expression whose value the page reports at the end
     std::string beforeScript;    // a script run in the page before the page's own
     std::string wait = "60000";  // how long the line may take to come, in milliseconds
-    bool autoplay = false;       // the page's sound starts without a click
+    bool sound = false;          // the page's sound starts without a click, into a sound server
 };
 
 // The headless browser on the single-file page, driven through tests/web/drive_page.mjs; its
@@ -112,7 +112,7 @@ PageResult openPage(const Scratch& scratch, const PageVisit& visit) {
         {"--report=", &visit.report}, {"--before=", &visit.beforeScript}, {"--serve=", &visit.serve}};
     for (const auto& [name, value] : optional)
         if (!value->empty()) args.push_back(name + *value);
-    if (visit.autoplay) args.push_back("--autoplay");
+    if (visit.sound) args.insert(args.end(), {"--autoplay", "--sound-server"});
     // The page's own deadline ends a visit first; this bound is for a browser that will not end.
     const auto r = test::launch(args, 600);
     PageResult page{r.exitCode, "", textLines(r.out), "", r.err};
@@ -127,17 +127,38 @@ PageResult openPage(const Scratch& scratch, const PageVisit& visit) {
     return page;
 }
 
-// The desktop's headless show with the audio output: its frame log, audio hash and PNG frames.
+// The samples of a 16-bit WAV file, channels interleaved, as the desktop writes it.
+std::vector<int16_t> wavSamples(const std::string& path) {
+    const std::string bytes = test::readFile(path);
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        if (bytes.compare(at, 4, "data") == 0 && at + 8 + size <= bytes.size()) {
+            std::vector<int16_t> samples(size / 2);
+            std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
+            return samples;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+// The desktop's headless show with the audio output: its frame log, audio hash and samples, and
+// its PNG frames.
 struct DesktopShow {
     Scratch scratch;
     std::vector<std::string> log;
     std::string audioLine;
+    std::vector<int16_t> samples;  // left and right, 44,100 frames a second
     DesktopShow() {
-        const auto r = test::launch({Program, "--headless", "--sound", "gus", "--audio-hash", "--frame-log",
-                                     scratch / "show.log", "--frames", scratch / "frames"});
+        const auto r =
+            test::launch({Program, "--headless", "--sound", "gus", "--audio-hash", "--frame-log", scratch / "show.log",
+                          "--frames", scratch / "frames", "--audio", scratch / "show.wav"},
+                         600);
         EXPECT_EQ(r.exitCode, 0) << test::report(r);
         log = textLines(test::readFile(scratch / "show.log"));
         audioLine = textLines(r.out).empty() ? "" : textLines(r.out).back();
+        samples = wavSamples(scratch / "show.wav");
     }
 };
 
@@ -302,7 +323,7 @@ TEST_P(BrowserShow, CanvasAtAFrameIsTheDesktopsPngOfIt) {
 // frame with its sound on, paced by the page's time.
 TEST_P(BrowserShow, PageClockCarriesTheShowWithSound) {
     Scratch scratch;
-    const auto r = openPage(scratch, visit("?sound=gus&frame=40").waitingFor("held 40"));
+    const auto r = openPage(scratch, visit("?sound=gus&t=0&frame=40").waitingFor("held 40"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(r.log, std::vector<std::string>{"held 40"});
@@ -312,7 +333,7 @@ TEST_P(BrowserShow, PageClockCarriesTheShowWithSound) {
 // on to its end, every frame the desktop's.
 TEST_P(BrowserShow, EscInFullScreenLeavesTheShowPlaying) {
     Scratch scratch;
-    const auto r = openPage(scratch, visit("?clock=virtual&log=1&sound=none&frame=100")
+    const auto r = openPage(scratch, visit("?clock=virtual&log=1&sound=none&t=0&frame=100")
                                          .taking("line:held 100,key:f,wait:200,key:Escape,wait:200,key:k"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
@@ -323,19 +344,13 @@ TEST_P(BrowserShow, EscInFullScreenLeavesTheShowPlaying) {
 
 // A hidden tab stops the show, picture and music together, and the shown tab goes on where it
 // was: no tick is made up for the time hidden, so no frame jumps ahead and no sound is dropped.
-class HiddenTab : public InBrowsers<> {};
-
-INSTANTIATE_TEST_SUITE_P(Chromium, HiddenTab,
-                         ::testing::Combine(::testing::Values(Browser::Chromium), ::testing::Values(NoCase{})),
-                         Named());
-
-TEST_P(HiddenTab, PausesPictureAndMusic) {
+TEST_P(BrowserShow, HiddenTabPausesPictureAndMusic) {
     Scratch scratch;
-    const auto r = openPage(scratch, visit("?log=1&sound=gus&frame=150")
+    const auto r = openPage(scratch, visit("?log=1&sound=gus&t=0&frame=150")
                                          .waitingFor("held 150")
                                          .taking("frame,wait:500,hide:2000,wait:500")
                                          .reporting("zarno2.audio()")
-                                         .withAutoplay());
+                                         .withSound());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
     ASSERT_GE(r.log.size(), 10u);
@@ -366,6 +381,18 @@ TEST_P(BrowserShow, BadAddressGetsOneClearLineAndNoShow) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "clock takes real or virtual, not \"fast\"");
     EXPECT_EQ(r.log, std::vector<std::string>{"done"}) << "no show, only the end";
+}
+
+// A shared link picks up parameters of others' (tracking ones); the page passes over them and
+// plays the show, every frame the desktop's.
+TEST_P(BrowserShow, UnknownParametersArePassedOver) {
+    Scratch scratch;
+    const auto r = openPage(scratch, visit("?fbclid=IwAR2xQ&utm_source=newsletter&utm_medium=mail&clock=virtual&log=1"
+                                           "&sound=none&utm_source=again"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    ASSERT_EQ(r.log.size(), 2291u + 1);
+    EXPECT_EQ(withoutMoments(r.log), withoutMoments(desktop().log));
 }
 
 // The sound questions on the text screen, answered as a viewer does: the key, or a click on the
@@ -482,7 +509,7 @@ void expectDesktopFrames(const std::vector<std::string>& page, const std::vector
 TEST_P(BrowserShow, PauseHoldsTheCanvasAndTheFrames) {
     Scratch scratch;
     const auto r = openPage(
-        scratch, visit("?clock=virtual&log=1&sound=none&frame=300")
+        scratch, visit("?clock=virtual&log=1&sound=none&t=0&frame=300")
                      .waitingFor("held 300")
                      .reporting("(async () => { const look = () => [document.getElementById('framelog')"
                                 ".textContent.length, document.getElementById('screen').toDataURL()];"
@@ -519,7 +546,7 @@ TEST_P(BrowserShow, StepsAndSeeksByKeyShowTheDesktopsFrames) {
 // A link to a moment opens on the frame an uninterrupted run shows then, and plays on from there
 // with the desktop's frames.
 struct Moment {
-    const char* link;  // the query's t
+    const char* link;  // the time, as ?t= or #t= gives it
     int frame;         // the frame an uninterrupted run shows then
     const char* name;
 };
@@ -530,7 +557,7 @@ class LinkedMoment : public InBrowsers<Moment> {};
 
 TEST_P(LinkedMoment, OpensOnThatFrame) {
     Scratch scratch;
-    const auto r = openPage(scratch, visit(std::string("?clock=virtual&log=1&sound=none&t=") + theCase().link));
+    const auto r = openPage(scratch, visit(std::string("?clock=virtual&log=1&sound=none") + theCase().link));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
     ASSERT_EQ(r.log.size(), size_t(2291 - theCase().frame + 1 + 1));
@@ -538,12 +565,120 @@ TEST_P(LinkedMoment, OpensOnThatFrame) {
     expectDesktopFrames(r.log, desktop().log);
 }
 
-// 65.35 s is inside frame 1190's 55 ms (1189 ticks = 65.30 s); 0:30 inside frame 547's.
+// 65.35 s is inside frame 1190's 55 ms (1189 ticks = 65.30 s); 30 s inside frame 547's. A bare
+// number is seconds.
 INSTANTIATE_TEST_SUITE_P(Moments, LinkedMoment,
-                         inBothBrowsers(::testing::Values(Moment{"0:30", 547, "At547"},
-                                                          Moment{"1:05.35", 1190, "At1190"},
-                                                          Moment{"2:00.1", 2187, "At2187"})),
+                         inBothBrowsers(::testing::Values(Moment{"&t=30", 547, "Seconds"},
+                                                          Moment{"&t=65.35", 1190, "SecondsWithDecimals"},
+                                                          Moment{"&t=1m05.35s", 1190, "MinutesAndSeconds"},
+                                                          Moment{"&t=1%3A05.35", 1190, "ClockTimeEscaped"},
+                                                          Moment{"#t=2:00.1", 2187, "ClockTimeAfterTheHash"})),
                          Named());
+
+// What the page's audio output played (zarno2.played()): runs of samples played one after
+// another, each with its place in the show's sound, its length in frames and its FNV-1a hash.
+struct PlayedRun {
+    uint64_t at = 0, frames = 0;
+    uint32_t hash = 0;
+    bool silent = false;
+};
+
+struct Played {
+    std::vector<PlayedRun> runs;
+    long long dropped = -1, lost = -1;
+};
+
+long long number(const std::string& json, const std::string& name) {
+    const size_t at = json.find("\"" + name + "\":");
+    return at == std::string::npos ? -1 : std::atoll(json.c_str() + at + name.size() + 3);
+}
+
+Played parsePlayed(const std::string& json) {
+    Played played;
+    for (size_t at = json.find("{\"at\":"); at != std::string::npos; at = json.find("{\"at\":", at + 1)) {
+        PlayedRun run;
+        unsigned long long place = 0, frames = 0;
+        char silent[8] = "";
+        if (std::sscanf(json.c_str() + at, "{\"at\":%llu,\"frames\":%llu,\"hash\":%u,\"silent\":%5[a-z]", &place,
+                        &frames, &run.hash, silent) != 4)
+            break;
+        run.at = place;
+        run.frames = frames;
+        run.silent = std::string(silent) == "true";
+        played.runs.push_back(run);
+    }
+    played.dropped = number(json, "dropped");
+    played.lost = number(json, "lost");
+    return played;
+}
+
+// The hash the page's output takes of a run, of the desktop's samples at the same place.
+uint32_t hashOfFrames(const std::vector<int16_t>& samples, uint64_t at, uint64_t frames) {
+    uint32_t hash = 0x811c9dc5;
+    if ((at + frames) * 2 > samples.size()) return 0;
+    for (size_t i = at * 2; i < (at + frames) * 2; ++i)
+        for (const unsigned byte : {unsigned(uint16_t(samples[i]) & 0xFF), unsigned(uint16_t(samples[i]) >> 8)})
+            hash = (hash ^ byte) * 16777619u;
+    return hash;
+}
+
+// Audio frames at 44,100 Hz before the given tick.
+uint64_t framesBefore(uint64_t ticks) { return ticks * 65536 * 44100 / 1193182; }
+
+// The music goes on from the exact sample of an uninterrupted run, at the start and after a
+// pause, a hidden tab and a seek: every run of samples the page played is the desktop's samples
+// at its place, a run begins at the first frame shown and at each frame a seek lands on (and
+// nowhere else: a pause or a hidden tab goes on in the same run), and nothing is dropped. The
+// page plays into a sound server's null sink, which takes the samples at a sound card's pace.
+// The silence of start-up's fade, before the show's first frame, has no place in the show.
+struct SoundCase {
+    const char* name;
+    const char* query;
+    const char* steps;
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayedSound : public InBrowsers<SoundCase> {};
+
+TEST_P(PlayedSound, IsTheUninterruptedRunsFromTheFrameOnScreen) {
+    ASSERT_FALSE(desktop().samples.empty()) << "no desktop samples";
+    Scratch scratch;
+    const auto r = openPage(
+        scratch,
+        visit(theCase().query).waitingFor("").taking(theCase().steps).reporting("zarno2.played()").withSound());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    const Played played = parsePlayed(r.reported);
+    EXPECT_EQ(played.dropped, 0) << r.reported;
+    EXPECT_EQ(played.lost, 0) << r.reported;
+    std::vector<uint64_t> landings;  // where the sound of the first frame and of each jump's frame begins
+    uint32_t previous = 0;
+    for (const std::string& line : withoutMoments(r.log)) {
+        const auto frame = uint32_t(std::strtoul(line.c_str(), nullptr, 10));
+        if (previous == 0 || frame != previous + 1) landings.push_back(framesBefore(frame - 1));
+        previous = frame;
+    }
+    std::vector<uint64_t> begun;
+    uint64_t heard = 0;
+    for (const PlayedRun& run : played.runs) {
+        if (run.silent) continue;
+        begun.push_back(run.at);
+        heard += run.frames;
+        EXPECT_EQ(run.hash, hashOfFrames(desktop().samples, run.at, run.frames))
+            << run.frames << " frames from " << run.at << " are not the desktop's";
+    }
+    EXPECT_EQ(begun, landings) << r.reported;
+    EXPECT_GE(heard, 44100u) << "a second of the show's sound at least";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PlayedSound,
+    inBothBrowsers(::testing::Values(SoundCase{"FromTheStart", "?log=1&sound=gus", "frame,wait:2500"},
+                                     SoundCase{"AfterALinkAPauseAHiddenTabAndASeek", "?log=1&sound=gus&t=1:50",
+                                               "frame,wait:1500,key:k,wait:700,key:k,wait:800,hide:1500,wait:1000,"
+                                               "key:ArrowRight,wait:1500"})),
+    Named());
 
 // F12 in the page downloads the frame on screen, byte for byte the file the desktop writes.
 TEST_P(BrowserShow, RawScreenshotIsTheDesktopsFile) {

@@ -78,6 +78,8 @@ function launchOptions(env) {
   const common = { headless: true, env, userDataDir: profile, defaultViewport: { width, height, deviceScaleFactor: 1 },
     handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false, protocolTimeout: Number(options.wait) + 60000 };
   if (firefox) {
+    // No crash reporter: its helper would outlive the browser a moment, in a process group of its own.
+    common.env = { ...env, MOZ_CRASHREPORTER_DISABLE: '1' };
     const prefs = {};
     if (options.autoplay) Object.assign(prefs, { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 });
     return { ...common, browser: 'firefox', executablePath: executable, extraPrefsFirefox: prefs };

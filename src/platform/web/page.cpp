@@ -22,8 +22,8 @@ EM_JS(void, zarno_tell_state, (int frame, int frames, int paused, int volume, in
       { Module.page.tellState(frame, frames, paused != 0, volume, muted != 0); });
 EM_JS(int, zarno_canvas_size, (), { return Module.page.canvasSize(); });
 EM_JS(void, zarno_switch_full_screen, (), { Module.page.switchFullScreen(); });
-EM_JS(void, zarno_play_audio, (const int16_t* samples, int count, int channels, int rate),
-      { Module.page.playAudio(HEAP16.subarray(samples >> 1, (samples >> 1) + count), channels, rate); });
+EM_JS(void, zarno_play_audio, (const int16_t* samples, int count, int channels, int rate, double at),
+      { Module.page.playAudio(HEAP16.subarray(samples >> 1, (samples >> 1) + count), channels, rate, at); });
 EM_JS(void, zarno_log_line, (const char* text, int length), { Module.page.logLine(UTF8ToString(text, length)); });
 
 namespace zarno::platform::web {
@@ -127,8 +127,8 @@ bool canvasSize(int& width, int& height) {
 
 void switchFullScreen() { zarno_switch_full_screen(); }
 
-void playAudio(const int16_t* samples, size_t frames, int channels, uint32_t rate) {
-    zarno_play_audio(samples, int(frames) * channels, channels, int(rate));
+void playAudio(const int16_t* samples, size_t frames, int channels, uint32_t rate, uint64_t at) {
+    zarno_play_audio(samples, int(frames) * channels, channels, int(rate), double(at));
 }
 
 void logLine(std::string_view text) { zarno_log_line(text.data(), int(text.size())); }

@@ -6,8 +6,9 @@
 
 namespace zarno::platform::web {
 
-// The show's clock in milliseconds: the page's monotonic clock with the time the tab spent
-// hidden taken out, so that a hidden tab stops the show and a shown one goes on where it was.
+// The show's clock in milliseconds: the page's monotonic clock with the time the page held it
+// taken out (the tab hidden, the sound output starting or full), so that a hidden tab stops the
+// show and a shown one goes on where it was.
 // Deviation: the PC's timer never stopped; a browser's background tab would throttle and then
 // jump, so the page pauses picture and music together instead.
 double nowMs();
@@ -33,8 +34,9 @@ void tellState(uint32_t frame, uint32_t frames, bool paused, int volume, bool mu
 bool canvasSize(int& width, int& height);
 // Full screen on and off, where the page can switch it without a key or click of the viewer's.
 void switchFullScreen();
-// Hands frames frames of 16-bit samples (channels interleaved) to the page's audio output.
-void playAudio(const int16_t* samples, size_t frames, int channels, uint32_t rate);
+// Hands frames frames of 16-bit samples (channels interleaved) to the page's audio output, with
+// the place of the first of them in the show's sound, in frames from its start.
+void playAudio(const int16_t* samples, size_t frames, int channels, uint32_t rate, uint64_t at);
 // A line for the console and the page's frame log.
 void logLine(std::string_view text);
 

@@ -25,7 +25,8 @@ bool openSink(uint32_t rate, int channels, std::string&) {
 void writeSink(const int16_t* samples, size_t count) {
     Heard.assign(samples, samples + count);
     view::applyVolume(Heard.data(), count, view::volumeGain(heardVolume()));
-    playAudio(Heard.data(), count / size_t(Channels), Channels, Rate);
+    const size_t frames = count / size_t(Channels);
+    playAudio(Heard.data(), frames, Channels, Rate, framesMixed() - frames);
 }
 
 bool closeSink(std::string&) { return true; }
