@@ -17,6 +17,7 @@
 #include "driver/animation_player.h"
 #include "driver/frame_study.h"
 #include "driver/inspect_frame.h"
+#include "driver/inspector.h"
 #include "driver/scene_loop.h"
 #include "driver/show_state.h"
 #include "driver/viewer.h"
@@ -223,6 +224,7 @@ int runProgram(const ShowOptions& options) {
         std::string windowFailure;
         // The study sees the palette loaded for the first frame.
         if (options.inspectFrame != 0) startStudy({options.inspectFrame});
+        if (options.inspect && !options.headless) startInspector();
         // Deviation: the original drew into video memory whether or not a screen showed it; a
         // show whose window cannot open is stopped with the reason and exit code 1.
         if (!enterGraphics(windowFailure)) endBeforeShow(1, {}, "cannot open the window: " + windowFailure);
