@@ -59,9 +59,12 @@ void installQuitSignals() {
 void ignoreClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 int finishPrinting(const char* program, int code) {
+    // A text longer than the stream's buffer failed on its way out: errno still holds why.
+    int failure = std::ferror(stdout) ? errno : 0;
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
-    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(errno ? errno : EIO));
+    if (errno != 0) failure = errno;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(failure ? failure : EIO));
     return code == 0 ? 1 : code;
 }
 
