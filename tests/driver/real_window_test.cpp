@@ -239,25 +239,32 @@ TEST(WindowInspector, ShowsTheStagesAndPanelsOfThePausedFrame) {
     for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/xwininfo", "/usr/bin/ffmpeg"})
         if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
     test::ScratchDirectory dir;
+    // Each step waits for what the one before it did: under load the keys are taken late.
     const std::string session = R"sh(
         "$1" --sound none --start 300 --frame-log "$2/run.log" --shots "$2/shots" </dev/null >"$2/out.txt" 2>"$2/err.txt" &
         pid=$!
         w=$(xdotool search --sync --name '^zarno2' | head -1)
-        geometry() { sleep 1; xwininfo -id "$w" | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w "x" h}'; }
-        geometry
-        xdotool key --window "$w" i
+        dir=$2
+        width() { xwininfo -id "$w" | awk '/Width/ {print $2}'; }
+        geometry() { xwininfo -id "$w" | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w "x" h}'; }
+        until_true() { for _ in $(seq 400); do eval "$1" && return 0; sleep 0.05; done; return 1; }
+        sleep 1
         geometry
         xdotool key --window "$w" space
-        sleep 1
+        until_true 'xdotool getwindowname "$w" | grep -q paused' || exit 3
+        xdotool key --window "$w" i
+        until_true '[ "$(width)" != 960 ]' || exit 4
+        geometry
         xdotool getwindowname "$w"
         xdotool key --window "$w" bracketleft bracketleft
         # Picture pixel (100, 50) of the 640x480 picture at (0, 120) in the grown window.
         xdotool mousemove --window "$w" 201 241
-        sleep 1
         xdotool key --window "$w" shift+F12
-        sleep 1
+        until_true 'ls "$dir"/shots/*-shown.png >/dev/null 2>&1' || exit 5
+        sleep 0.5
         ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -window_id "$w" -i "$DISPLAY" -frames:v 1 "$2/window.png"
         xdotool key --window "$w" i
+        until_true '[ "$(width)" = 960 ]' || exit 6
         geometry
         xdotool key --window "$w" Escape
         wait "$pid"
@@ -269,7 +276,7 @@ TEST(WindowInspector, ShowsTheStagesAndPanelsOfThePausedFrame) {
     EXPECT_EQ(lines[0], "960x720");
     EXPECT_EQ(lines[1], "1280x720") << "grown to the screen's width";
     const uint32_t n = pausedFrame(lines[2]);
-    ASSERT_GT(n, 300u) << lines[2];
+    ASSERT_GE(n, 300u) << lines[2];
     EXPECT_EQ(lines[3], "960x720") << "its own size again";
     EXPECT_EQ(lines[4], "ended with 0");
     const auto golden = goldenHashes();

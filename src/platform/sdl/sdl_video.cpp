@@ -388,11 +388,16 @@ void probeAt(int windowX, int windowY) {
     pressViewerKey(ViewerKey::ProbeAt, pixel);
 }
 
+// The pointer's moves since the last key are told as one, before the next key.
 void pump() {
     if (!Window) return;
     SDL_Event e;
     bool moved = false;
     int pointerX = 0, pointerY = 0;
+    const auto tellMove = [&] {
+        if (moved && HaveLayer) probeAt(pointerX, pointerY);
+        moved = false;
+    };
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_MOUSEMOTION) {
             moved = true;
@@ -405,9 +410,12 @@ void pump() {
             // A paused picture stays on screen through a resize or an uncovering.
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw();
         }
-        if (e.type == SDL_KEYDOWN) viewerKey(e.key.keysym, e.key.repeat != 0);
+        if (e.type == SDL_KEYDOWN) {
+            tellMove();
+            viewerKey(e.key.keysym, e.key.repeat != 0);
+        }
     }
-    if (moved && HaveLayer) probeAt(pointerX, pointerY);
+    tellMove();
 }
 
 bool isOpen() { return Window != nullptr; }
