@@ -10,7 +10,7 @@ struct ShowOptions {
     bool fullscreen = false;
     bool inspect = false;  // the window's inspector from the first frame
     std::string pack;      // another pack file; checked before the show
-    std::string frameLog, framesDir, record, contactSheet;
+    std::string frameLog, framesDir, record, contactSheet, audio;
     std::string quality = "standard";  // the video's: "standard" (H.264) or "archive" (lossless)
     std::string sound = "ask";         // "ask", "none" or "gus"
     std::string blur = "fastest";      // or a blur variant's name
@@ -30,7 +30,9 @@ struct ShowOptions {
 // Frees the extended block and the four blocks and removes the tick clock, in that order.
 void releaseResources();
 
-// The whole program after the options: start-up, the three acts, shutdown. Returns the exit code.
+// The whole program after the options: start-up, the three acts, shutdown, or the way out that a
+// failed step or a missing span takes; every way out undoes what start-up did, in the
+// shutdown's order. Returns the exit code; the caller ends the process.
 int runProgram(const ShowOptions& options);
 
 // The landscape tables, the terrain maps and the row starts, built once after the sound start-up
