@@ -230,12 +230,8 @@ std::vector<Option> buildTable() {
         crtLook(),
         volume(),
         text("shots", "DIR", &S::shots, "where F12 and Shift+F12 save screenshots", Scope::Setting),
-<<<<<<< HEAD
         toggle("inspect", 0, &S::inspect, "open the inspector at the start (I toggles it)", Scope::Setting),
-        place("start", &S::start, "begin at a frame, a time M:SS or a scene"),
-=======
         place("start", &S::start, "begin at a frame, a time (65.3, 1:05) or a scene"),
->>>>>>> main
         place("end", &S::end, "end there; with --record, cut a clip"),
         blurChoice(),
         inspectFrame(),
