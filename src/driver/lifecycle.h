@@ -20,7 +20,8 @@ enum class SoundChoice { Ask, None, Gus };
 struct ShowOptions {
     bool headless = false;
     bool fullscreen = false;
-    std::string pack;  // another pack file; checked before the show
+    bool inspect = false;  // the window's inspector from the first frame
+    std::string pack;      // another pack file; checked before the show
     std::string frameLog, framesDir, record, contactSheet, audio;
     exports::VideoQuality quality = exports::VideoQuality::Standard;
     SoundChoice sound = SoundChoice::Ask;

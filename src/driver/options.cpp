@@ -297,6 +297,7 @@ std::vector<Option> buildTable() {
         crtLook(),
         volume(),
         text("shots", "DIR", &S::shots, "where F12 and Shift+F12 save screenshots", Scope::Setting),
+        toggle("inspect", 0, &S::inspect, "open the inspector at the start (I toggles it)", Scope::Setting),
         onPage(place("start", &S::start, "begin at a frame, a time (65.3, 1:05) or a scene"), "t"),
         place("end", &S::end, "end there; with --record, cut a clip"),
         blurChoice(),
