@@ -39,6 +39,7 @@ struct Place {
     Place() = default;
     Place(std::string_view given);
     Place(const char* given) : Place(std::string_view(given)) {}
+    Place(const std::string& given) : Place(std::string_view(given)) {}
     bool given() const { return !text.empty(); }
 };
 
