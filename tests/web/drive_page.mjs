@@ -9,7 +9,7 @@
 // fails: "waited N s for LINE" on standard error, and exit status 1. With --pick,
 // the file is then picked with the page's file button, and the wait goes on until the frame log
 // shows the line once more, or a message. With --steps, once the page shows its first picture
-// (the text screen) or its poster, the steps are taken in turn: key:K types the key K (key:comma a comma), click:COLUMN.ROW clicks
+// (the text screen) or its poster, the steps are taken in turn: key:K types the key K (key:comma a comma, key:shift+K with Shift held), click:COLUMN.ROW clicks
 // the middle of that cell of the text screen (double:COLUMN.ROW double-clicks it), press:ID
 // clicks the element with that id, hover moves the pointer onto the picture, line:LINE waits for
 // that line of the frame log, frame waits for
@@ -89,8 +89,11 @@ async function takeSteps(sessionId, steps) {
     let [kind, value] = step.split(':');
     if (kind === 'key') {
       if (value === 'comma') value = ',';
+      const shifted = value.startsWith('shift+');
+      if (shifted) value = value.slice(6);
+      const modifiers = shifted ? 8 : 0;
       for (const type of ['keyDown', 'keyUp'])
-        await send('Input.dispatchKeyEvent', { type, key: value, text: type === 'keyDown' && value.length === 1 ? value : undefined }, sessionId);
+        await send('Input.dispatchKeyEvent', { type, key: value, modifiers, text: type === 'keyDown' && value.length === 1 ? value : undefined }, sessionId);
     } else if (kind === 'click' || kind === 'double') {
       const [column, row] = value.split('.').map(Number);
       const box = JSON.parse(await evaluate("JSON.stringify(document.getElementById('screen').getBoundingClientRect())"));
