@@ -1,10 +1,11 @@
 # Writes a page from web/index.html:
-#   cmake -DWEB=<web folder> -DOUT=<page> [-DPROGRAM=<program .js> -DPROGRAM_SCALAR=<program .js>] -P assemble.cmake
+#   cmake -DWEB=<web folder> -DFACTS=<show_facts.json> -DOUT=<page> [-DPROGRAM=<program .js> -DPROGRAM_SCALAR=<program .js>] -P assemble.cmake
 # Without PROGRAM the page loads zarno2.js or zarno2-scalar.js from beside it; with them both
 # programs are inside the page, as text, and the page's script runs the one the browser takes.
 file(READ ${WEB}/index.html page)
 file(READ ${WEB}/page.js script)
 file(READ ${WEB}/ring_worklet.js worklet)
+file(READ ${FACTS} facts)
 set(program "")
 set(program_scalar "")
 set(program_tags "")
@@ -13,7 +14,7 @@ if(PROGRAM)
   file(READ ${PROGRAM_SCALAR} program_scalar)
   set(program_tags "<script type=\"text/plain\" id=\"program\">\n${program}\n</script>\n<script type=\"text/plain\" id=\"program-scalar\">\n${program_scalar}\n</script>")
 endif()
-foreach(part script worklet program program_scalar)
+foreach(part script worklet facts program program_scalar)
   string(TOLOWER "${${part}}" lower)
   string(FIND "${lower}" "</script" at)
   if(NOT at EQUAL -1)
@@ -21,6 +22,7 @@ foreach(part script worklet program program_scalar)
   endif()
 endforeach()
 string(REPLACE "<!-- ring worklet -->" "${worklet}" page "${page}")
+string(REPLACE "<!-- show facts -->" "${facts}" page "${page}")
 string(REPLACE "<!-- page script -->" "${script}" page "${page}")
 string(REPLACE "<!-- program -->" "${program_tags}" page "${page}")
 file(WRITE ${OUT}.tmp "${page}")

@@ -1,20 +1,60 @@
-// The page around the program: the screen canvas, keys and clicks, the audio output, files
-// dropped or picked, full screen, and the hooks for tests (?clock=virtual&log=1&sound=gus).
+// The page around the program: a player. The poster and the start, the screen canvas, the
+// controls and the keys (the program's one key map), the audio output, files dropped or
+// picked, full screen, links to a moment, and the hooks for tests (?clock=virtual&log=1&sound=gus).
 (function () {
   'use strict';
 
-  const stage = document.getElementById('stage');
-  const canvas = document.getElementById('screen');
+  const $ = (id) => document.getElementById(id);
+  const body = document.body;
+  const player = $('player');
+  const canvas = $('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  const message = document.getElementById('message');
-  const framelog = document.getElementById('framelog');
-  const fileInput = document.getElementById('file');
+  const message = $('message');  // what went wrong
+  const notice = $('notice');    // what the viewer may like to know, or do
+  const framelog = $('framelog');
+  const fileInput = $('file');
+  const seek = $('seek');
+  const volume = $('volume');
+  const consoleText = $('console');
+  const query = new URLSearchParams(location.search);
+  const facts = JSON.parse($('show-facts').textContent);
+  const TickSeconds = 65536 / 1193182;  // the show time of one frame
+  const showEnd = frameSeconds(facts.frames);
 
+  $('poster').src = facts.poster;
+  if (query.get('embed') === '1') body.classList.add('embed');
+
+  // Messages say what is wrong in the viewer's words; a notice tells, and may offer one thing to do.
   function say(text) { message.textContent = text; }
+  let noticeTimer = 0;
+  function tell(text, action, label) {
+    clearTimeout(noticeTimer);
+    notice.textContent = text;
+    if (action) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = label;
+      button.addEventListener('click', () => { tell(''); action(); });
+      notice.appendChild(button);
+    } else if (text) {
+      noticeTimer = setTimeout(() => tell(''), 5000);
+    }
+  }
   // The frame log of the test hooks, in the page and on the console.
   function logLine(line) {
     console.log(line);
     framelog.textContent += line + '\n';
+  }
+
+  function frameSeconds(frame) { return (frame - 1) * TickSeconds; }
+  function clockText(seconds) {
+    const whole = Math.max(0, Math.floor(seconds));
+    return Math.floor(whole / 60) + ':' + String(whole % 60).padStart(2, '0');
+  }
+  function sceneOf(frame) {
+    let name = facts.scenes[0][0];
+    for (const [scene, first] of facts.scenes) if (first <= frame) name = scene;
+    return name;
   }
 
   // ---- The show's clock: time spent hidden is taken out, so a hidden tab pauses the show.
@@ -33,26 +73,50 @@
   });
 
   // ---- The audio output: an AudioWorklet fed from a ring buffer. The browser lets it sound once
-  // the viewer has pressed a key or clicked, so the first of those makes (or resumes) it.
+  // the viewer has pressed a key or clicked, so the first of those makes (or resumes) it; when it
+  // cannot start, the page says so and offers a click that starts it.
   const ShowRate = 44100;  // the show's mixing rate; another one is resampled in the worklet
   const audio = {
-    context: null, node: null, nodeRate: 0, dryRuns: 0, dropped: 0, events: [],
+    context: null, node: null, nodeRate: 0, dryRuns: 0, dropped: 0, events: [], wanted: false, failed: false,
     unlock() {
       if (!this.context) {
         const Context = window.AudioContext || window.webkitAudioContext;
-        if (!Context) return;
+        if (!Context) return this.fail('This browser has no Web Audio: the show plays without sound.');
         try {
           this.context = new Context({ sampleRate: ShowRate, latencyHint: 'interactive' });
         } catch (e) {
-          this.context = new Context({ latencyHint: 'interactive' });
+          try {
+            this.context = new Context({ latencyHint: 'interactive' });
+          } catch (e2) {
+            return this.fail('No sound device could be opened: the show plays without sound.');
+          }
         }
-        if (!this.context.audioWorklet) say('This browser has no AudioWorklet: the show plays without sound.');
+        if (!this.context.audioWorklet) return this.fail('This browser has no AudioWorklet: the show plays without sound.');
+        this.context.addEventListener('statechange', () => this.check());
       }
       this.resume();
     },
+    fail(text) {
+      this.failed = true;
+      say(text);
+    },
+    // Sound is wanted but the browser keeps the output suspended (no click yet, autoplay refused).
+    check() {
+      if (!this.wanted || !this.context || this.failed || document.hidden) return;
+      if (this.context.state === 'running') {
+        if (notice.dataset.sound) { tell(''); delete notice.dataset.sound; }
+        return;
+      }
+      setTimeout(() => {
+        if (this.context.state !== 'running' && !document.hidden && this.wanted) {
+          tell('The browser has not let the sound start.', () => this.unlock(), 'Turn the sound on');
+          notice.dataset.sound = '1';
+        }
+      }, 1500);
+    },
     connect(rate) {
       this.nodeRate = rate;
-      const source = document.getElementById('ring-worklet').textContent;
+      const source = $('ring-worklet').textContent;
       // A data: address, which a page opened from disk may load as a worklet (a blob: one it may not).
       const url = 'data:text/javascript,' + encodeURIComponent(source);
       this.context.audioWorklet.addModule(url).then(() => {
@@ -69,12 +133,16 @@
           this.events.push([e.data.dryRuns !== undefined ? 'dry' : 'dropped', Math.round(e.data.at * 1000)]);
         };
         this.node.connect(this.context.destination);
-      }).catch((e) => say('The audio output could not start: ' + e.message));
+      }).catch((e) => this.fail('The sound could not start: ' + e.message));
     },
     play(samples, channels, rate) {
+      this.wanted = true;
       if (!this.context) this.unlock();
       if (!this.context || !this.context.audioWorklet) return;
-      if (this.nodeRate !== rate) this.connect(rate);
+      if (this.nodeRate !== rate) {
+        this.connect(rate);
+        this.check();
+      }
       const frames = samples.length / channels;
       const left = new Float32Array(frames), right = new Float32Array(frames);
       for (let i = 0; i < frames; i++) {
@@ -85,113 +153,200 @@
       if (this.node) this.node.port.postMessage({ left, right }, [left.buffer, right.buffer]);
     },
     pause() { if (this.context) this.context.suspend(); },
-    resume() { if (this.context && !document.hidden) this.context.resume(); },
+    resume() { if (this.context && !document.hidden) this.context.resume().then(() => this.check(), () => {}); },
   };
 
-  // ---- The screen.
-  // Marks on the page's timeline, for measuring: the program's start (its code compiled), the
-  // first picture (the text screen), the first frame of the show, and the end of the program
-  // with the audio output's record. A picture comes when the program hands the page the
-  // control, which the virtual clock does only at the end.
+  // ---- The screen. Marks on the page's timeline, for measuring: the first picture (the text
+  // screen), the first frame of the show, and the end of the program with the audio's record.
   let firstPicture = true, firstFrame = true;
   let image = null;
-  function showPicture(rgba, width, height) {
+  function showPicture(rgba, width, height, text) {
     if (firstPicture) performance.mark('zarno2-first-picture');
-    if (firstFrame && width === 320) performance.mark('zarno2-first-frame');
+    if (firstFrame && !text) performance.mark('zarno2-first-frame');
     firstPicture = false;
-    firstFrame = firstFrame && width !== 320;
+    firstFrame = firstFrame && text;
+    body.classList.toggle('text', text);
+    if (!text) body.classList.add('show');
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      document.body.classList.toggle('text', width === 640);
     }
     if (!image || image.width !== width || image.height !== height) image = context.createImageData(width, height);
     image.data.set(rgba);
     context.putImageData(image, 0, 0);
   }
+  // The canvas's box in device pixels, as width * 65536 + height, for the CRT look and Shift+F12.
+  function canvasSize() {
+    const box = canvas.getBoundingClientRect();
+    const scale = window.devicePixelRatio || 1;
+    const width = Math.min(4095, Math.round(box.width * scale)), height = Math.min(4095, Math.round(box.height * scale));
+    return width > 0 && height > 0 ? width * 65536 + height : 0;
+  }
 
   // ---- Full screen: the Fullscreen API where there is one, else the page fills the window.
+  function fullscreenElement() { return document.fullscreenElement || document.webkitFullscreenElement; }
   function toggleFullscreen() {
     const d = document;
-    if (d.fullscreenElement || d.webkitFullscreenElement) {
+    if (fullscreenElement()) {
       (d.exitFullscreen || d.webkitExitFullscreen).call(d);
       return;
     }
-    const request = stage.requestFullscreen || stage.webkitRequestFullscreen;
+    if (body.classList.contains('filled')) {
+      body.classList.remove('filled');
+      return;
+    }
+    const request = player.requestFullscreen || player.webkitRequestFullscreen;
     if (request) {
-      const done = request.call(stage);
-      if (done && done.catch) done.catch(() => document.body.classList.toggle('filled'));
+      const done = request.call(player);
+      if (done && done.catch) done.catch(() => body.classList.add('filled'));
     } else {
-      document.body.classList.toggle('filled');
+      body.classList.add('filled');
     }
   }
-  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
+  // The controls show while the pointer moves, on a tap, with focus, and while paused.
   let restTimer = 0;
   function wake() {
-    document.body.classList.add('awake');
+    body.classList.add('awake');
     clearTimeout(restTimer);
-    restTimer = setTimeout(() => document.body.classList.remove('awake'), 2500);
+    restTimer = setTimeout(() => body.classList.remove('awake'), 2500);
   }
-  ['pointermove', 'pointerdown', 'touchstart'].forEach((type) => window.addEventListener(type, wake, { passive: true }));
-  document.body.classList.add('text');
-  canvas.addEventListener('dblclick', toggleFullscreen);
+  window.addEventListener('pointermove', (e) => { if (e.pointerType === 'mouse') wake(); }, { passive: true });
 
-  // ---- One run of the program: a fresh instance with its own keys, clicks and quit flag.
+  // ---- The key map, as the program defines it; read from the first instance of the program.
+  let keys = null;
+  function bindingFor(key, shift, alt) {
+    const wanted = alt ? 'alt' : shift ? 'shift' : '';
+    let plain = null;
+    for (const b of keys.bindings) {
+      if (b.key !== key) continue;
+      if (b.modifier === wanted) return b;
+      if (b.modifier === '') plain = b;
+    }
+    return alt ? null : plain;
+  }
+
+  // ---- One run of the program: a fresh instance with its own keys, clicks, controls and quit
+  // flag. The next instance is made and compiled while the poster or the show is on screen.
   let run = null;
-  let next = null;  // the file to play once the current run has ended
+  let next = null;      // the file to play once the current run has ended
   let programLoaded = false;
+  let choice = null;    // the viewer's sound choice: 'gus' or 'none'
+  let lastFile = null;  // the file the last run played with
+  let state = { frame: 1, frames: 0, paused: false, volume: 100, muted: false };
+  let dropped = null;   // a file waiting for its instance
+
+  function makeInstance(file) {
+    const hooks = {};
+    const options = {
+      noInitialRun: true,
+      page: {
+        nowMs,
+        takeKey: () => (hooks.run && hooks.run.keys.length ? hooks.run.keys.shift() : -1),
+        takeClick: () => (hooks.run && hooks.run.clicks.length ? hooks.run.clicks.shift() : -1),
+        quitAsked: () => !!(hooks.run && hooks.run.quit),
+        takeCommand: () => (hooks.run && hooks.run.commands.length ? hooks.run.commands.shift() : -1),
+        tellState: (frame, frames, paused, level, muted) => showState({ frame, frames, paused, volume: level, muted }),
+        canvasSize,
+        switchFullScreen: toggleFullscreen,
+        showPicture,
+        playAudio: (samples, channels, rate) => audio.play(samples, channels, rate),
+        logLine,
+      },
+      canvas,
+      print: (line) => { console.log(line); showConsole(line); },
+      printErr: (line) => {
+        console.error(line);
+        if (!line.startsWith('zarno2: ')) return;
+        const text = line.slice(8);
+        if (text.startsWith('screenshot ')) download(hooks.module, text.slice(11));
+        else if (text.startsWith('the CRT look needs')) tell(text);
+        else say(text);
+      },
+      onExit: () => hooks.run && ended(hooks.run),
+      preRun: [(module) => {
+        performance.mark('zarno2-program');
+        if (file) module.FS.writeFile(file.kind === 'pack' ? '/' + file.name : '/zarno2.s3m', file.bytes);
+      }],
+    };
+    return createZarno2(options).then((module) => {
+      hooks.module = module;
+      return { module, hooks };
+    });
+  }
+
+  let loading = null;  // the promise of the next instance of the built-in show
+  function preload() {
+    if (loading || typeof createZarno2 !== 'function') return;
+    $('loading').hidden = false;
+    loading = makeInstance(null);
+    loading.then((instance) => {
+      if (!keys) keys = JSON.parse(instance.module.UTF8ToString(instance.module._zarno_key_map()));
+      $('loading').hidden = true;
+    }, (e) => {
+      $('loading').hidden = true;
+      say('The program could not start here: ' + (e && e.message ? e.message : e));
+    });
+  }
+
+  // The address's query for the program: the page's own choice of sound goes with it.
+  function programQuery(sound) {
+    const passed = new URLSearchParams(location.search);
+    passed.delete('embed');
+    if (sound && !passed.has('sound')) passed.set('sound', sound);
+    const hash = new URLSearchParams(location.hash.slice(1));
+    if (hash.has('t') && !passed.has('t')) passed.set('t', hash.get('t'));
+    const text = passed.toString();
+    return text ? '?' + text : '';
+  }
 
   function startRun(file) {
     say('');
-    const args = [location.search];
-    if (file && file.kind === 'pack') args.push('--pack', file.name);
-    const state = { keys: [], clicks: [], quit: false, ended: false };
-    run = state;
-    const page = {
-      nowMs,
-      takeKey: () => (state.keys.length ? state.keys.shift() : -1),
-      takeClick: () => (state.clicks.length ? state.clicks.shift() : -1),
-      quitAsked: () => state.quit,
-      showPicture,
-      playAudio: (samples, channels, rate) => audio.play(samples, channels, rate),
-      logLine,
-    };
-    const options = {
-      page,
-      arguments: args,
-      canvas,
-      print: (line) => console.log(line),
-      printErr: (line) => {
-        console.error(line);
-        if (line.startsWith('zarno2: ')) say(line.slice(8));
-      },
-      onExit: () => ended(state),
-      preRun: [(module) => {
-        performance.mark('zarno2-program');
-        if (!file) return;
-        module.FS.writeFile(file.kind === 'pack' ? '/' + file.name : '/zarno2.s3m', file.bytes);
-      }],
-    };
-    createZarno2(options).catch((e) => {
+    body.classList.remove('poster', 'ended', 'paused', 'show');
+    body.classList.add('text');
+    consoleText.textContent = '';
+    const instance = file ? makeInstance(file) : loading || makeInstance(null);
+    loading = null;
+    const current = { keys: [], clicks: [], commands: [], quit: false, ended: false, file };
+    run = current;
+    lastFile = file;
+    firstFrame = true;
+    instance.then(({ module, hooks }) => {
+      if (!keys) keys = JSON.parse(module.UTF8ToString(module._zarno_key_map()));
+      hooks.run = current;
+      current.module = module;
+      const args = [programQuery(choice)];
+      if (file) args.push(file.kind === 'pack' ? '--pack' : '--module', file.name);
+      try {
+        module.callMain(args);
+      } catch (e) {
+        if (!(e && e.name === 'ExitStatus')) throw e;
+      }
+    }, (e) => {
       say('The program could not start here: ' + (e && e.message ? e.message : e));
-      ended(state);
+      ended(current);
     });
   }
 
   // The frame log's last line, for tests that wait for the end of the program.
-  function ended(state) {
-    if (!state.ended) {
+  function ended(current) {
+    if (!current.ended) {
       performance.mark('zarno2-end', { detail: { dryRuns: audio.dryRuns, dropped: audio.dropped, events: audio.events,
         latencyMs: audio.context ? 1000 * (audio.context.baseLatency + (audio.context.outputLatency || 0)) : null } });
       logLine('done');
     }
-    state.ended = true;
-    if (run === state && next) {
+    current.ended = true;
+    if (run !== current) return;
+    preload();
+    if (next) {
       const file = next;
       next = null;
       startRun(file);
+      return;
     }
+    body.classList.add('ended');
+    body.classList.remove('paused');
+    updateMediaSession();
   }
 
   // A new file ends the show that runs (through its normal shutdown), then plays with the file.
@@ -202,30 +357,270 @@
     else run.quit = true;
   }
 
-  // ---- Keys and clicks. The first of them also lets the browser start the audio output.
-  window.addEventListener('keydown', (e) => {
-    if (e.ctrlKey || e.altKey || e.metaKey) return;
-    if (e.key === 'f' || e.key === 'F') {
-      toggleFullscreen();
-      e.preventDefault();
-      return;
+  // The start: the choice answers the sound questions as a viewer would, and the click lets the
+  // browser start the sound.
+  // Deviation: the PC asked its questions first of all; the page asks with its own controls and
+  // hands the answers on, and the questions still show on the text screen as they are answered.
+  function begin() {
+    if (run && !run.ended) return;
+    if (!choice) choice = query.get('sound') || document.querySelector('input[name="sound"]:checked').value;
+    if (choice === 'gus') audio.unlock();
+    startRun(lastFile);
+  }
+  $('play-show').addEventListener('click', begin);
+  $('replay').addEventListener('click', begin);
+
+  // ---- The controls.
+  function command(name, value) {
+    if (!run || run.ended || !keys || !body.classList.contains('show')) return;
+    const action = keys.actions[name];
+    // One move to a frame waits at a time: a drag sends many, and only the latest counts.
+    if (name === 'ToFrame') run.commands = run.commands.filter((c) => Math.floor(c / 1048576) !== action);
+    run.commands.push(action * 1048576 + (value || 0));
+  }
+  function commandOf(binding) {
+    if (!binding || !run || run.ended || !body.classList.contains('show')) return;
+    run.commands.push(binding.action * 1048576 + binding.value);
+  }
+
+  let uiFrame = 0;
+  function showState(next) {
+    body.classList.add('show');
+    body.classList.remove('text');
+    const pausedNow = next.paused !== state.paused;
+    state = next;
+    if (pausedNow) updateMediaSession();
+    if (!uiFrame) uiFrame = requestAnimationFrame(drawState);
+  }
+  function drawState() {
+    uiFrame = 0;
+    const frames = state.frames || facts.frames;
+    body.classList.toggle('paused', state.paused);
+    const toggle = $('play-pause');
+    toggle.setAttribute('aria-label', state.paused ? 'Play' : 'Pause');
+    toggle.title = (state.paused ? 'Play' : 'Pause') + ' (Space, K)';
+    if (!dragging) {
+      seek.max = frames;
+      seek.value = state.frame;
     }
-    if (!run) return;
-    if (e.key === 'Escape') { run.quit = true; return; }
-    const key = e.key === 'Enter' ? 13 : e.key.length === 1 ? e.key.charCodeAt(0) : -1;
-    if (key >= 0 && key < 256) run.keys.push(key);
-    audio.unlock();
+    const shown = dragging ? Number(seek.value) : state.frame;
+    const share = frames > 1 ? (shown - 1) / (frames - 1) : 0;
+    $('played').style.width = (share * 100) + '%';
+    $('knob').style.left = (share * 100) + '%';
+    const time = clockText(frameSeconds(shown)) + ' / ' + clockText(frameSeconds(frames));
+    $('time').textContent = time;
+    $('frame-number').textContent = 'frame ' + shown;
+    seek.setAttribute('aria-valuetext', clockText(frameSeconds(shown)) + ', ' + sceneOf(shown) + ', frame ' + shown);
+    volume.value = state.muted ? 0 : state.volume;
+    $('mute').setAttribute('aria-pressed', String(state.muted));
+    $('mute').setAttribute('aria-label', state.muted ? 'Sound on' : 'Mute');
+    $('mute').classList.toggle('muted', state.muted || state.volume === 0);
+    if (document.activeElement === seek) showTip(shown);
+    if ('mediaSession' in navigator && navigator.mediaSession.setPositionState && state.frame % 18 === 1) positionState();
+  }
+
+  $('play-pause').addEventListener('click', () => command('Pause'));
+  $('mute').addEventListener('click', () => command('Mute'));
+  volume.addEventListener('input', () => command('SetVolume', Number(volume.value)));
+  $('crt').addEventListener('click', () => {
+    const on = $('crt').getAttribute('aria-pressed') !== 'true';
+    $('crt').setAttribute('aria-pressed', String(on));
+    command('CrtLook');
   });
-  canvas.addEventListener('click', (e) => {
-    audio.unlock();
-    if (!run || canvas.width !== 640) return;
-    const box = canvas.getBoundingClientRect();
-    const column = Math.floor((e.clientX - box.left) / box.width * 80);
-    const row = Math.floor((e.clientY - box.top) / box.height * 25);
-    if (column >= 0 && column < 80 && row >= 0 && row < 25) run.clicks.push(row * 80 + column);
+  $('shot').addEventListener('click', (e) => command(e.shiftKey ? 'ShotAsShown' : 'Shot'));
+  $('fullscreen').addEventListener('click', toggleFullscreen);
+  canvas.addEventListener('dblclick', toggleFullscreen);
+
+  // The seek bar: the scenes as chapters, a drag shows the frames as it goes.
+  for (const [name, first] of facts.scenes) {
+    if (first === 1) continue;
+    const mark = document.createElement('div');
+    mark.className = 'chapter';
+    mark.style.left = ((first - 1) / (facts.frames - 1) * 100) + '%';
+    mark.title = name;
+    $('chapters').appendChild(mark);
+  }
+  const tip = $('tip');
+  function showTip(frame) {
+    const frames = Number(seek.max);
+    tip.textContent = sceneOf(frame) + ' · ' + clockText(frameSeconds(frame));
+    tip.style.left = ((frame - 1) / (frames - 1) * 100) + '%';
+    tip.classList.add('shown');
+  }
+  function frameAtPointer(e) {
+    const box = seek.getBoundingClientRect();
+    const share = Math.min(1, Math.max(0, (e.clientX - box.left) / box.width));
+    return 1 + Math.round(share * (Number(seek.max) - 1));
+  }
+  let dragging = false, wasPlaying = false;
+  seek.addEventListener('pointermove', (e) => showTip(frameAtPointer(e)));
+  seek.addEventListener('pointerleave', () => { if (document.activeElement !== seek) tip.classList.remove('shown'); });
+  seek.addEventListener('focus', () => showTip(Number(seek.value)));
+  seek.addEventListener('blur', () => tip.classList.remove('shown'));
+  seek.addEventListener('pointerdown', () => {
+    dragging = true;
+    wasPlaying = !state.paused;
+    if (wasPlaying) command('Pause');
+  });
+  seek.addEventListener('input', () => {
+    command('ToFrame', Number(seek.value));
+    showTip(Number(seek.value));
+    drawState();
+  });
+  function endDrag() {
+    if (!dragging) return;
+    dragging = false;
+    if (wasPlaying) command('Pause');
+    wasPlaying = false;
+  }
+  seek.addEventListener('change', endDrag);
+  seek.addEventListener('pointerup', endDrag);
+  seek.addEventListener('pointercancel', endDrag);
+
+  // A link to the frame on screen: the first moment of that frame, to the hundredth of a second
+  // (a frame lasts 55 ms), with the view options in use.
+  function momentLink() {
+    const link = new URL(location.href);
+    link.hash = '';
+    for (const name of ['t', 'frame', 'clock', 'log']) link.searchParams.delete(name);
+    const hundredths = Math.ceil(frameSeconds(state.frame) * 100);
+    const minutes = Math.floor(hundredths / 6000), rest = hundredths % 6000;
+    link.searchParams.set('t', minutes + ':' + String(Math.floor(rest / 100)).padStart(2, '0') + '.' + String(rest % 100).padStart(2, '0'));
+    if (choice && !link.searchParams.has('sound')) link.searchParams.set('sound', choice);
+    if ($('crt').getAttribute('aria-pressed') === 'true') link.searchParams.set('crt', '1');
+    return link.toString();
+  }
+  $('link').addEventListener('click', () => {
+    const link = momentLink();
+    const done = () => tell('Link copied: ' + link);
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(link).then(done, () => tell(link));
+    else tell(link);
   });
 
-  // ---- Files: dropped on the page or picked with the button.
+  // A screenshot written by the program goes to the viewer as a download, and away from its memory.
+  function download(module, path) {
+    if (!module) return;
+    let bytes;
+    try {
+      bytes = module.FS.readFile(path);
+      module.FS.unlink(path);
+    } catch (e) {
+      say('The screenshot could not be read back.');
+      return;
+    }
+    const name = path.slice(path.lastIndexOf('/') + 1);
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 8192) binary += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    window.zarno2.shots.push({ name, base64: btoa(binary) });
+  }
+
+  // The text screen's lines in letters a phone can read.
+  function showConsole(line) {
+    consoleText.textContent += line + '\n';
+    consoleText.scrollTop = consoleText.scrollHeight;
+  }
+
+  // ---- Media Session: the system's media keys and lock screen.
+  function updateMediaSession() {
+    if (!('mediaSession' in navigator)) return;
+    const session = navigator.mediaSession;
+    session.playbackState = !run || run.ended ? 'none' : state.paused ? 'paused' : 'playing';
+  }
+  function positionState() {
+    try {
+      navigator.mediaSession.setPositionState({ duration: showEnd, position: Math.min(showEnd, frameSeconds(state.frame)), playbackRate: 1 });
+    } catch (e) { /* a browser without positions */ }
+  }
+  if ('mediaSession' in navigator && window.MediaMetadata) {
+    const session = navigator.mediaSession;
+    session.metadata = new MediaMetadata({ title: 'zarno2', artist: 'Los Rulomes de la Zarno',
+      artwork: [{ src: facts.poster, sizes: '320x200', type: 'image/png' }] });
+    const handlers = {
+      play: () => (run && !run.ended ? state.paused && command('Pause') : begin()),
+      pause: () => !state.paused && command('Pause'),
+      seekto: (e) => command('ToFrame', 1 + Math.floor(e.seekTime / TickSeconds)),
+      seekbackward: () => commandOf(bindingFor('ArrowLeft', false, false)),
+      seekforward: () => commandOf(bindingFor('ArrowRight', false, false)),
+      previoustrack: () => command('PreviousScene'),
+      nexttrack: () => command('NextScene'),
+    };
+    for (const [action, handler] of Object.entries(handlers)) {
+      try { session.setActionHandler(action, handler); } catch (e) { /* not offered here */ }
+    }
+  }
+
+  // ---- Keys: the program's map during the show, the questions' keys before it. The first key
+  // or click also lets the browser start the sound.
+  window.addEventListener('keydown', (e) => {
+    if (e.ctrlKey || e.metaKey) return;
+    if (body.classList.contains('poster') || body.classList.contains('ended')) {
+      if ((e.key === ' ' || e.key === 'Enter' || e.key === 'k' || e.key === 'K') && !(e.target instanceof HTMLButtonElement)) {
+        e.preventDefault();
+        begin();
+      }
+      return;
+    }
+    if (!run || run.ended) return;
+    if (choice !== 'none') audio.unlock();
+    if (!body.classList.contains('show')) {
+      const key = e.key === 'Enter' ? 13 : e.key.length === 1 ? e.key.charCodeAt(0) : -1;
+      if (key >= 0 && key < 256) run.keys.push(key);
+      return;
+    }
+    if (!keys) return;
+    // The volume slider keeps its arrows; every other key is the map's.
+    if (e.target === volume && e.key.startsWith('Arrow')) return;
+    const binding = bindingFor(e.key.length === 1 ? e.key.toLowerCase() : e.key, e.shiftKey, e.altKey);
+    if (!binding) return;
+    e.preventDefault();
+    wake();
+    if (e.repeat && !binding.repeats) return;
+    if (binding.action === keys.actions.FullScreen) toggleFullscreen();
+    else if (binding.action === keys.actions.EndShow) { if (body.classList.contains('filled')) toggleFullscreen(); }
+    else {
+      if (binding.action === keys.actions.CrtLook) $('crt').setAttribute('aria-pressed', String($('crt').getAttribute('aria-pressed') !== 'true'));
+      commandOf(binding);
+    }
+  });
+
+  // Clicks: on the text screen a click on a numbered choice answers the question; during the show
+  // a tap shows the controls, and a tap while they show pauses (a mouse click pauses at once).
+  canvas.addEventListener('click', (e) => {
+    if (choice !== 'none') audio.unlock();
+    if (!run || run.ended) return;
+    if (!body.classList.contains('show')) {
+      const box = canvas.getBoundingClientRect();
+      const column = Math.floor((e.clientX - box.left) / box.width * 80);
+      const row = Math.floor((e.clientY - box.top) / box.height * 25);
+      if (column >= 0 && column < 80 && row >= 0 && row < 25) run.clicks.push(row * 80 + column);
+      return;
+    }
+    const touch = e.pointerType === 'touch' || lastPointer === 'touch';
+    wake();
+    if (touch && !wasAwake) return;
+    // A second click soon after makes a double-click, which is full screen and no pause.
+    clearTimeout(clickTimer);
+    clickTimer = setTimeout(() => command('Pause'), 300);
+  });
+  let clickTimer = 0, wasAwake = false;
+  canvas.addEventListener('pointerdown', () => { wasAwake = body.classList.contains('awake'); }, { passive: true });
+  canvas.addEventListener('dblclick', () => clearTimeout(clickTimer));
+  let lastPointer = 'mouse';
+  window.addEventListener('pointerdown', (e) => {
+    lastPointer = e.pointerType;
+    if (choice !== 'none' && run && !run.ended) audio.unlock();
+  }, { passive: true, capture: true });
+  $('controls').addEventListener('pointerdown', wake, { passive: true });
+
+  // ---- Files: dropped on the page or picked with the button, confirmed by name.
   function kindOf(name, bytes) {
     const lower = name.toLowerCase();
     if (lower.endsWith('.pak')) return 'pack';
@@ -238,18 +633,25 @@
     file.arrayBuffer().then((buffer) => {
       const bytes = new Uint8Array(buffer);
       const name = file.name.replace(/[^A-Za-z0-9._-]/g, '_').replace(/^\.+/, '') || 'dropped.pak';
-      play({ kind: kindOf(name, bytes), name, bytes });
+      const kind = kindOf(name, bytes);
+      if (!choice) choice = query.get('sound') || document.querySelector('input[name="sound"]:checked').value;
+      if (choice === 'gus') audio.unlock();
+      play({ kind, name, bytes });
+      tell('Playing the show with ' + (kind === 'pack' ? 'the pack ' : 'the module ') + file.name);
     }, () => say('The file ' + file.name + ' cannot be read.'));
   }
-  document.getElementById('pick').addEventListener('click', () => fileInput.click());
+  $('pick').addEventListener('click', () => fileInput.click());
   fileInput.addEventListener('change', () => { openFile(fileInput.files[0]); fileInput.value = ''; });
-  window.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
-  window.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  window.addEventListener('dragover', (e) => { e.preventDefault(); body.classList.add('dragging'); });
+  window.addEventListener('dragleave', () => body.classList.remove('dragging'));
   window.addEventListener('drop', (e) => {
     e.preventDefault();
-    document.body.classList.remove('dragging');
+    body.classList.remove('dragging');
     openFile(e.dataTransfer.files[0]);
   });
+
+  // For tests: what the audio output has done so far, and the screenshots downloaded.
+  window.zarno2 = { audio: () => ({ dryRuns: audio.dryRuns, dropped: audio.dropped, events: audio.events }), shots: [] };
 
   // A fault of the program (a trap of its code) ends it; the page says so rather than freeze.
   window.addEventListener('error', (e) => say('The program stopped: ' + e.message));
@@ -275,14 +677,40 @@
     }
     script.src = program + '.js';
     script.onload = then;
-    script.onerror = () => say(program + '.js did not load. Opened from disk, use zarno2.html; or serve this folder over HTTP.');
+    script.onerror = () => { $('loading').hidden = true; say(program + '.js did not load: the show cannot start.'); };
     document.head.appendChild(script);
   }
-  // A file dropped while the program loads is the first one played.
-  loadProgram(() => {
+  // The program loads after this script; a page with the program beside it cannot load it from disk.
+  function ready() {
+    if (typeof createZarno2 !== 'function') {
+      $('loading').hidden = true;
+      say(location.protocol === 'file:'
+        ? 'This page cannot load its program from disk: open zarno2.html, beside it, instead.'
+        : 'zarno2.js did not load: the show cannot start.');
+      return;
+    }
+    if (location.protocol === 'file:' && !document.getElementById('program')) {
+      $('loading').hidden = true;
+      say('This page cannot load its program from disk: open zarno2.html, beside it, instead.');
+      return;
+    }
     programLoaded = true;
-    const file = next;
-    next = null;
-    startRun(file);
-  });
+    preload();
+    // A file dropped while the program loaded is the first one played.
+    if (next) {
+      const file = next;
+      next = null;
+      startRun(file);
+      return;
+    }
+    // An address that answers the sound questions, or asks for them by hand, and the test hooks
+    // start at once; otherwise the page waits for the play control.
+    if (['sound', 'clock', 'log', 'frame'].some((name) => query.has(name))) {
+      choice = query.get('sound') || 'ask';
+      startRun(null);
+    }
+  }
+  const start = () => (location.protocol === 'file:' && !document.getElementById('program') ? ready() : loadProgram(ready));
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else start();
 })();

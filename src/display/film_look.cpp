@@ -6,6 +6,7 @@
 
 #include "core/buffers.h"
 #include "core/random.h"
+#include "core/study.h"
 #include "display/blur.h"
 
 namespace zarno {
@@ -62,6 +63,8 @@ void copyDoubled(int16_t dx, int16_t dy, const uint8_t* from, Start start) {
 void drawShake(int16_t& dx, int16_t& dy) {
     dx = static_cast<int16_t>(random(13) - 6);
     dy = static_cast<int16_t>(random(13) - 6);
+    if (Study) [[unlikely]]
+        Study->shake(dx, dy);
 }
 
 void copyWindow(int width) {
@@ -70,9 +73,17 @@ void copyWindow(int width) {
     drawShake(dx, dy);
     const uint16_t window = WindowOffset;
     copyDoubled(dx, dy, PictureBuffer, [window, width](int r) { return static_cast<uint16_t>(window + r * width); });
+    passStage(Stage::WindowCopied);
 }
 
-void blurHalfFrame() { runBlur(BlurPass::Soft, HalfFrame); }
+void blurHalfFrame() {
+    runBlur(BlurPass::Soft, HalfFrame);
+    passStage(Stage::HalfFrameBlurred);
+}
+
+void copyHalfFrameDoubled(int16_t dx, int16_t dy) {
+    copyDoubled(dx, dy, HalfFrame, [](int r) { return static_cast<uint16_t>(r * HalfWidth); });
+}
 
 }  // namespace
 
@@ -81,11 +92,15 @@ void drawScratches() {
         const uint16_t x = random(320);
         const uint8_t colour = static_cast<uint8_t>(200 + random(20));
         for (int row = 0; row < ScreenHeight; ++row) FrameBuffer[x + row * ScreenWidth] = colour;
+        if (Study) [[unlikely]]
+            Study->scratch(x, colour);
     }
+    passStage(Stage::Scratches);
 }
 
 void copyHalfFrameAt(int16_t dx, int16_t dy) {
-    copyDoubled(dx, dy, HalfFrame, [](int r) { return static_cast<uint16_t>(r * HalfWidth); });
+    copyHalfFrameDoubled(dx, dy);
+    passStage(Stage::ShakenCopy);
 }
 
 void drawFilmFrame() {
@@ -112,6 +127,9 @@ void drawScrollFrame() {
     copyWindow(HalfWidth);
 }
 
-void copyHalfFrame() { copyHalfFrameAt(0, 0); }
+void copyHalfFrame() {
+    copyHalfFrameDoubled(0, 0);
+    passStage(Stage::HalfFrameCopied);
+}
 
 }  // namespace zarno

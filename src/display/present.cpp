@@ -1,6 +1,7 @@
 #include "display/present.h"
 
 #include "core/buffers.h"
+#include "core/study.h"
 #include "display/blur.h"
 #include "platform/dac.h"
 #include "platform/platform.h"
@@ -19,11 +20,13 @@ bool Shown = true;
 void setPresentObserver(PresentObserver observer) { Observer = observer; }
 void setPresentControl(PresentControl control) { Control = control; }
 void setPresentsShown(bool shown) { Shown = shown; }
+bool presentsShown() { return Shown; }
 
 void decayBlur() { runBlur(BlurPass::Decay, FrameBuffer); }
 
 void presentFrame() {
     decayBlur();
+    passStage(Stage::DecayBlur);
     int64_t shownMicros = 0;
     if (Shown) {
         platform::waitRetrace();
@@ -34,6 +37,8 @@ void presentFrame() {
     while (TickCount.load() == FrameStartTick && !platform::quitRequested())
         platform::waitForTick([] { return TickCount.load() == FrameStartTick; });
     ++PresentCount;
+    if (Study) [[unlikely]]
+        Study->presented();
     if (Shown && Observer)
         Observer({FrameBuffer, platform::dac(), static_cast<uint16_t>(TickCount.load()), PresentCount, shownMicros});
     if (Control) Control();

@@ -36,6 +36,7 @@ void setPresentObserver(PresentObserver observer);
 // The viewer (driver/viewer.cpp) reaches a frame by replaying the show from its start with the
 // screen left alone; meanwhile the presents show nothing and tell no observer, and only count.
 void setPresentsShown(bool shown);
+bool presentsShown();
 
 // Called after every present, shown or not, once it is counted: the viewer's controls, which
 // may wait there (a pause) or throw (a seek, the end).

@@ -1,6 +1,7 @@
 #include "display/text.h"
 
 #include "core/buffers.h"
+#include "core/study.h"
 #include "platform/font.h"
 
 namespace zarno {
@@ -50,6 +51,7 @@ void drawText(int16_t x, int16_t y, uint8_t colour, std::string_view text) {
         const int p = (y + 3 * gy) * ScreenWidth + left + gx;
         for (int k = 0; k < 3; ++k) putFrame(p + k * ScreenWidth, colour);
     });
+    passStage(Stage::TextDrawn);
 }
 
 void drawBigText(int16_t x, int16_t y, uint8_t colour, std::string_view text) {
@@ -60,6 +62,7 @@ void drawBigText(int16_t x, int16_t y, uint8_t colour, std::string_view text) {
             putFrame(p + k * ScreenWidth + 1, colour);
         }
     });
+    passStage(Stage::TextDrawn);
 }
 
 void drawHalfText(int16_t x, int16_t y, uint8_t colour, std::string_view text) {
@@ -72,6 +75,7 @@ void drawHalfText(int16_t x, int16_t y, uint8_t colour, std::string_view text) {
                 if (q >= 0 && q < HalfSize) HalfFrame[q] = colour;
         }
     });
+    passStage(Stage::HalfTextDrawn);
 }
 
 }  // namespace zarno

@@ -1,5 +1,6 @@
 #include "driver/animation_player.h"
 
+#include "core/study.h"
 #include "display/film_look.h"
 #include "display/present.h"
 #include "store/codec.h"
@@ -16,6 +17,8 @@ void holdDecodedFrame() {
     TickCount = 0;
     do {
         FrameStartTick = TickCount;
+        if (Study) [[unlikely]]
+            Study->loop(LoopKind::Hold, FrameHold, static_cast<uint16_t>(FrameStartTick));
         drawFilmFrame();
         presentFrame();
     } while (!(TickCount > FrameHold));

@@ -15,6 +15,8 @@
 #include "display/text.h"
 #include "driver/acts.h"
 #include "driver/animation_player.h"
+#include "driver/frame_study.h"
+#include "driver/inspect_frame.h"
 #include "driver/scene_loop.h"
 #include "driver/show_state.h"
 #include "driver/viewer.h"
@@ -146,10 +148,12 @@ void startMemoryAndPack(const ShowOptions& options) {
     }
 }
 
-// False with a message when the span to play is not in the show.
+// False with a message when the span to play is not in the show. An inspection plays up to its
+// frame.
 bool runShow(const ShowOptions& options, std::string& error) {
     try {
-        ViewerSettings viewer{options.start,           options.end,
+        const std::string end = options.inspectFrame != 0 ? std::to_string(options.inspectFrame) : options.end;
+        ViewerSettings viewer{options.start,           end,
                               {options.volume, false}, exportFrame,
                               exports::markScene,      view::parseFrameSize(options.size).value_or(view::FrameSize{})};
         return runViewedShow(viewer, error);
@@ -157,6 +161,19 @@ bool runShow(const ShowOptions& options, std::string& error) {
         // The viewer ended the show early; shutdown follows as after the last scene.
     }
     return true;
+}
+
+// The study of the frame asked for, written once the show has come to it; nothing when it has
+// not, or when the run is to keep no output.
+bool finishInspection(const ShowOptions& options, std::string& error) {
+    const FrameStudy& study = lastStudy();
+    const bool reached = study.frame == options.inspectFrame;
+    const bool written =
+        reached && platform::abandoningSignal() == 0 && writeInspection(options.inspectTo, study, error);
+    stopStudy();
+    if (!reached && error.empty())
+        error = "the show ended before frame " + std::to_string(options.inspectFrame) + ": nothing was inspected";
+    return written;
 }
 
 }  // namespace
@@ -171,7 +188,8 @@ int runProgram(const ShowOptions& options) {
     std::string sinkError, reason;
     // Deviation: every output is checked before anything starts, and opened only once the pack
     // and the answers are there, so that no refusal leaves an output behind.
-    if (!exports::checkSinks(sinks, sinkError)) {
+    if (!exports::checkSinks(sinks, sinkError) ||
+        (options.inspectFrame != 0 && !checkInspectionDirectory(options.inspectTo, sinkError))) {
         std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
         return 2;
     }
@@ -203,6 +221,8 @@ int runProgram(const ShowOptions& options) {
         MusicStarted = true;
         Started = StartedUpTo::Screen;
         std::string windowFailure;
+        // The study sees the palette loaded for the first frame.
+        if (options.inspectFrame != 0) startStudy({options.inspectFrame});
         // Deviation: the original drew into video memory whether or not a screen showed it; a
         // show whose window cannot open is stopped with the reason and exit code 1.
         if (!enterGraphics(windowFailure)) endBeforeShow(1, {}, "cannot open the window: " + windowFailure);
@@ -225,6 +245,8 @@ int runProgram(const ShowOptions& options) {
         exports::abandonSinks();
     else if (!exports::closeSinks(sinkError))
         SinkFailureCode = 1;
+    std::string inspectError;
+    if (options.inspectFrame != 0 && !finishInspection(options, inspectError)) SinkFailureCode = 1;
     // A shot that could not be written was told on its line as it was taken; it is not told
     // again, but the run still ends with 1.
     std::string shotError;
@@ -232,7 +254,8 @@ int runProgram(const ShowOptions& options) {
     releaseResources();
     enterTextMode();
     platform::writeDollarText(FarewellLine);
-    if (!sinkError.empty()) std::fprintf(stderr, "zarno2: %s\n", sinkError.c_str());
+    for (const std::string& error : {sinkError, inspectError})
+        if (!error.empty()) std::fprintf(stderr, "zarno2: %s\n", error.c_str());
     return SinkFailureCode;
 }
 

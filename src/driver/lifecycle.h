@@ -1,5 +1,6 @@
 // Start-up, shutdown and the error exits.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace zarno {
@@ -13,6 +14,8 @@ struct ShowOptions {
     std::string sound = "ask";         // "ask", "none" or "gus"
     std::string blur = "fastest";      // or a blur variant's name
     bool audioHash = false;            // the hash of the whole mixed audio after the farewell
+    uint32_t inspectFrame = 0;         // the frame whose stages and state go into inspectTo; 0 for none
+    std::string inspectTo;
     // The viewer's: how the window paces and shows the picture, the span to play, where
     // screenshots go and how loud the music is heard.
     std::string pacing = "host", scale = "fit", aspect = "4:3";

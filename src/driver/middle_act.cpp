@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/buffers.h"
+#include "core/study.h"
 #include "display/film_look.h"
 #include "display/text.h"
 #include "driver/acts.h"
@@ -40,6 +41,8 @@ void zoomHeldPicture() {
     ZoomFactor = 64;
     do {
         FrameStartTick = TickCount;
+        if (Study) [[unlikely]]
+            Study->loop(LoopKind::Zoom, 2, ZoomFactor);
         zoomHeldFrame();
         drawFilmFrame();
         presentFrame();

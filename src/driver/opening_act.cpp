@@ -1,6 +1,7 @@
 // The first picture, the two credits over the starburst, the still and the scrolling title.
 #include "core/buffers.h"
 #include "core/random.h"
+#include "core/study.h"
 #include "display/film_look.h"
 #include "display/text.h"
 #include "driver/acts.h"
@@ -20,6 +21,7 @@ void creditFrame(std::string_view name, int16_t nameX, std::string_view line, in
         const auto y = static_cast<int16_t>(random(100));
         drawStarLine(80, 50, x, y, StarburstBrightness);
     }
+    passStage(Stage::RaysDrawn);
     drawHalfText(nameX, 35, 0, name);
     drawSoftFilmFrame();
     drawText(lineX, 170, 230, line);

@@ -116,6 +116,39 @@ Option quality() {
     return option;
 }
 
+// A frame of the show by its number; the places of --start and --end are not taken here.
+Option inspectFrame() {
+    return {"inspect-frame",
+            0,
+            "N",
+            "frame N stage by stage, into the --to directory",
+            Scope::CommandLine,
+            [](ProgramOptions& o, const std::string& value, std::string& why) {
+                const bool digits =
+                    !value.empty() && value.size() <= 9 &&
+                    std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+                const long frame = digits ? std::stol(value) : 0;
+                if (frame < 1 || frame > exports::ShowFrames) {
+                    why = "takes a frame number from 1 to " + std::to_string(exports::ShowFrames) + ", not " + value;
+                    return false;
+                }
+                o.inspectFrame = static_cast<uint32_t>(frame);
+                return true;
+            },
+            [](const ProgramOptions& o) { return o.inspectFrame ? std::to_string(o.inspectFrame) : std::string(); }};
+}
+
+// --inspect-frame and --to come together, and the frame is played to from the show's start.
+bool checkInspectRequest(const ProgramOptions& o, std::string& error) {
+    if (o.inspectFrame != 0 && o.inspectTo.empty())
+        error = "--inspect-frame needs --to DIR";
+    else if (o.inspectFrame == 0 && !o.inspectTo.empty())
+        error = "--to names where --inspect-frame writes, and no --inspect-frame is given";
+    else if (o.inspectFrame != 0 && (!o.start.empty() || !o.end.empty()))
+        error = "--inspect-frame plays the show up to its frame, without --start or --end";
+    return error.empty();
+}
+
 // The look: a name, or yes (the VGA look) and no (sharp pixels); --crt alone is yes.
 Option crtLook() {
     Option option = {"crt",
@@ -199,6 +232,8 @@ std::vector<Option> buildTable() {
         place("start", &S::start, "begin at a frame, a time M:SS or a scene"),
         place("end", &S::end, "end there; with --record, cut a clip"),
         blurChoice(),
+        inspectFrame(),
+        text("to", "DIR", &S::inspectTo, "where --inspect-frame writes (made if missing)", Scope::CommandLine),
         toggle("audio-hash", 0, &S::audioHash, "after the show, a hash of all the audio it mixed", Scope::CommandLine),
         toggle("no-config", 0, &P::noConfig, "read no settings file", Scope::CommandLine),
         toggle("print-config", 0, &P::printConfig, "print the settings in force and exit", Scope::CommandLine),
@@ -305,7 +340,7 @@ bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, s
             return false;
         }
     }
-    return true;
+    return checkInspectRequest(o, error);
 }
 
 bool applySettings(const std::string& text, const std::string& fileName, ProgramOptions& o, std::string& error) {
@@ -354,7 +389,9 @@ std::string settingsText(const ProgramOptions& o) {
 }
 
 void settleOptions(ProgramOptions& o) {
-    if (!o.record.empty() || !o.contactSheet.empty() || o.audioHash) o.headless = true;
+    if (!o.record.empty() || !o.contactSheet.empty() || o.audioHash || o.inspectFrame != 0) o.headless = true;
+    // An inspection is a tool's run: it asks nothing.
+    if (o.inspectFrame != 0 && o.sound == "ask") o.sound = "none";
 }
 
 }  // namespace zarno

@@ -54,7 +54,8 @@ bool applySettings(const std::string& text, const std::string& fileName, Program
 // Every setting in force, one "key = value" line each, in the settings file's form.
 std::string settingsText(const ProgramOptions& o);
 
-// What the options imply: a recording, a contact sheet or the audio hash is made on the virtual clock.
+// What the options imply: a recording, a contact sheet, the audio hash or an inspection is made
+// on the virtual clock, and an inspection answers no sound question it was not given.
 void settleOptions(ProgramOptions& o);
 
 }  // namespace zarno

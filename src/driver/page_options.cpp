@@ -3,6 +3,8 @@
 #include <charconv>
 #include <set>
 
+#include "driver/show_places.h"
+
 namespace zarno {
 
 namespace {
@@ -23,8 +25,8 @@ bool setOption(std::string_view name, std::string_view value, PageOptions& o, st
         }
         o.frameLog = value == "1";
     } else if (name == "sound") {
-        if (value != "none" && value != "gus") {
-            error = "sound takes none or gus, not " + quoted;
+        if (value != "ask" && value != "none" && value != "gus") {
+            error = "sound takes ask, none or gus, not " + quoted;
             return false;
         }
         o.sound = std::string(value);
@@ -36,11 +38,42 @@ bool setOption(std::string_view name, std::string_view value, PageOptions& o, st
             return false;
         }
         o.holdFrame = frame;
+    } else if (name == "t") {
+        Place place;
+        std::string why;
+        if (!parsePlace(value, place, why) || place.kind == Place::Scene) {
+            error = "t takes a show time M:SS or M:SS.ss or a frame number, not " + quoted;
+            return false;
+        }
+        o.start = std::string(value);
     } else {
         error = "unknown parameter \"" + std::string(name) + "\" (the page takes clock, log, sound and frame)";
         return false;
     }
     return true;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// An address's escapes undone: "%3A" is ':', '+' a blank; a '%' without two hex digits stays.
+std::string unescaped(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+            out += char(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -56,7 +89,7 @@ bool parsePageQuery(std::string_view query, PageOptions& options, std::string& e
         if (pair.empty()) continue;
         const size_t eq = pair.find('=');
         const std::string_view name = pair.substr(0, eq);
-        const std::string_view value = eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+        const std::string value = unescaped(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
         if (!seen.insert(std::string(name)).second) {
             error = "\"" + std::string(name) + "\" is given twice";
             return false;

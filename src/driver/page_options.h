@@ -11,6 +11,7 @@ struct PageOptions {
     bool frameLog = false;      // the frame log on the console and in the page
     std::string sound;          // "", "none" or "gus": the sound questions answered in advance
     uint32_t holdFrame = 0;     // stop on this frame and keep it on the screen (0: never)
+    std::string start;          // t: the place to open on, as --start takes it
 };
 
 // The query part of the address, with or without its '?'. False with a one-line reason for an

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/state.h"
+#include "core/study.h"
 #include "display/present.h"
 #include "timing/tick_clock.h"
 
@@ -32,6 +33,8 @@ void timedScene(uint16_t threshold, Steps&& steps, After&& afterPresent) {
     TickCount = 0;
     do {
         FrameStartTick = TickCount;
+        if (Study) [[unlikely]]
+            Study->loop(LoopKind::Timed, threshold, static_cast<uint16_t>(FrameStartTick));
         steps();
         presentFrame();
         afterPresent();
@@ -48,6 +51,8 @@ template <class Steps>
 void countedLoop(int frames, Steps&& steps) {
     for (int i = 0; i < frames; ++i) {
         FrameStartTick = TickCount;
+        if (Study) [[unlikely]]
+            Study->loop(LoopKind::Counted, static_cast<uint16_t>(frames), static_cast<uint16_t>(i + 1));
         steps();
         presentFrame();
     }

@@ -240,6 +240,7 @@ void act(platform::ViewerKey key, uint32_t value) {
         case ViewerKey::Louder: setVolume(view::louder(platform::heardVolume())); break;
         case ViewerKey::Quieter: setVolume(view::quieter(platform::heardVolume())); break;
         case ViewerKey::Mute: setVolume(view::toggledMute(platform::heardVolume())); break;
+        case ViewerKey::SetVolume: setVolume({int(std::min<uint32_t>(value, view::FullVolume)), false}); break;
         case ViewerKey::CrtLook: platform::switchWindow(platform::WindowSwitch::CrtLook); break;
         case ViewerKey::FullScreen: platform::switchWindow(platform::WindowSwitch::FullScreen); break;
     }

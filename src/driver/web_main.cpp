@@ -1,15 +1,18 @@
 // Program entry in the page: the address's parameters, then the show. The page starts a fresh
 // instance of the program for every show, with the address's query as the first argument and,
-// for a pack dropped on the page, "--pack NAME" (a module is put in place of zarno2.s3m). The
-// page writes "done" under the frame log when the program has ended, however it ended.
+// for a pack dropped on the page, "--pack NAME"; a module is put in place of zarno2.s3m, and
+// "--module NAME" names it. The page writes "done" under the frame log when the program has
+// ended, however it ended.
 #include <cstdio>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "driver/lifecycle.h"
 #include "driver/page_options.h"
+#include "export/exports.h"
 #include "platform/file.h"
 #include "platform/platform.h"
+#include "platform/sound_kit.h"
 #include "platform/tick_audio.h"
 #include "platform/virtual/virtual_platform.h"
 #include "platform/web/page.h"
@@ -18,7 +21,9 @@
 namespace {
 
 constexpr const char* BuiltInPack = "/zarno2.pak";
+constexpr const char* BuiltInModule = "/zarno2.s3m";
 constexpr const char* FrameLogFile = "/frame.log";
+constexpr const char* ShotsDirectory = "/shots";  // the page hands each shot on as a download
 
 // The one place that picks the page's implementations: the page's own, or on the virtual clock
 // the virtual clock and audio with the canvas that does not wait for retraces.
@@ -32,11 +37,19 @@ void pickPlatform(const zarno::PageOptions& page) {
     platform::useAudio(platform::VirtualAudio);
 }
 
-// The frame log goes to the page line by line once the show has ended.
-void publishFrameLog() {
-    std::ifstream in(FrameLogFile);
-    for (std::string line; std::getline(in, line);) zarno::platform::web::logLine(line);
+// A module dropped on the page is checked before anything else, so that the viewer hears of a
+// file that is no module before any question, under the file's own name.
+bool checkDroppedModule(const std::string& name, std::string& error) {
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (zarno::platform::readModuleFile(BuiltInModule, bytes, reason) && zarno::platform::checkS3m(bytes, reason))
+        return true;
+    error = name + " is not a usable module: " + reason;
+    return false;
 }
+
+// The frame log goes to the page line by line as the frames are shown.
+void logToPage(std::string_view line) { zarno::platform::web::logLine(line); }
 
 }  // namespace
 
@@ -48,15 +61,26 @@ int main(int argc, char** argv) {
         return 2;
     }
     zarno::ShowOptions show;
-    for (int i = 2; i + 1 < argc; i += 2)
+    std::string module;
+    for (int i = 2; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--pack") show.pack = argv[i + 1];
+        if (std::string(argv[i]) == "--module") module = argv[i + 1];
+    }
+    if (!module.empty() && !checkDroppedModule(module, error)) {
+        std::fprintf(stderr, "zarno2: %s\n", error.c_str());
+        return 2;
+    }
     if (!page.sound.empty()) show.sound = page.sound;
-    if (page.frameLog) show.frameLog = FrameLogFile;
+    show.start = page.start;
+    if (page.frameLog) {
+        show.frameLog = FrameLogFile;
+        zarno::exports::setFrameLogTap(logToPage);
+    }
+    show.shots = ShotsDirectory;
     zarno::platform::setPackFilePath(BuiltInPack);
     pickPlatform(page);
 
     const int code = zarno::runProgram(show);
-    if (page.frameLog) publishFrameLog();
     if (page.frameLog && page.sound == "gus") {
         char line[32];
         std::snprintf(line, sizeof line, "audio %016llx",

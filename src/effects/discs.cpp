@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/buffers.h"
+#include "core/study.h"
 
 namespace zarno {
 
@@ -96,9 +97,12 @@ void drawDiscs() {
         const int row = v * u / 100 + 50;
         const int radius = std::abs(v) / 4 + 4;
         fillDisc(static_cast<int16_t>(column), static_cast<int16_t>(row), static_cast<int16_t>(radius));
+        if (Study) [[unlikely]]
+            Study->disc(static_cast<int16_t>(column), static_cast<int16_t>(row), static_cast<int16_t>(radius));
         // The angle moves after the disc is drawn.
         DiscAngle[i] = static_cast<uint8_t>(angle + p.step);
     }
+    passStage(Stage::DiscsDrawn);
 }
 
 }  // namespace zarno

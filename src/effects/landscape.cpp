@@ -7,6 +7,7 @@
 #endif
 
 #include "core/buffers.h"
+#include "core/study.h"
 
 namespace zarno {
 
@@ -102,6 +103,8 @@ void buildLandscapeTables() {
 
 void drawLandscape() {
     const unsigned cameraHeight = HeightMap[TravelRow * 256 + CameraColumn];
+    if (Study) [[unlikely]]
+        Study->flight(TravelRow, CameraColumn, static_cast<uint8_t>(cameraHeight));
     beginSpans();
     for (int n = FarthestDepth; n >= 0; --n) {
         const int d = 2 * n;
@@ -141,6 +144,7 @@ void drawLandscape() {
     }
     finishSpans();
     TravelRow = static_cast<uint8_t>(TravelRow + 2);
+    passStage(Stage::LandscapeDrawn);
 }
 
 }  // namespace zarno

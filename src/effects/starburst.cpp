@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/buffers.h"
+#include "core/study.h"
 
 namespace zarno {
 
@@ -43,6 +44,8 @@ void walkLine(int major, int majorEnd, int minor, int minorStep, int majorSpan, 
 }  // namespace
 
 void drawStarLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
+    if (Study) [[unlikely]]
+        Study->line(x1, y1, x2, y2, colour);
     if (x1 == x2) {
         if (y1 > y2) std::swap(y1, y2);
         for (int y = y1; y <= y2; ++y) setPixel(x1, y, colour);
@@ -71,6 +74,7 @@ void drawStarLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour
 void fadeHalfFrame() {
     // Every byte is written, dimmed or not, so the loop runs in vector lanes.
     for (uint8_t& pixel : HalfFrame) pixel = static_cast<uint8_t>(pixel >= 20 ? pixel - 20 : pixel);
+    passStage(Stage::HalfFrameDimmed);
 }
 
 }  // namespace zarno

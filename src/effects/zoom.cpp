@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/buffers.h"
+#include "core/study.h"
 
 namespace zarno {
 
@@ -22,6 +23,8 @@ void holdFrame() { std::memcpy(HeldFrame, HalfFrame, sizeof HeldFrame); }
 
 void zoomHeldFrame() {
     const uint16_t z = ZoomFactor;
+    if (Study) [[unlikely]]
+        Study->zoom(z);
     uint16_t ay = 0;
     uint8_t* target = HalfFrame;
     for (int y = 0; y < HalfHeight; ++y) {
@@ -35,6 +38,7 @@ void zoomHeldFrame() {
             *target++ = HeldFrame[insideHeldFrame(static_cast<uint16_t>(base + (ax >> 6)))];
         }
     }
+    passStage(Stage::HeldFrameZoomed);
 }
 
 }  // namespace zarno

@@ -147,9 +147,12 @@ void prepare(QueuedItem& item) {
     if (!Current.options.framesDir.empty()) saveFrame(item);
 }
 
+void (*LogTap)(std::string_view line) = nullptr;
+
 void logFrame(const QueuedItem& item) {
     if (!Current.log) return;
     std::string line = frameLogLine(item.frame, item.tickCount, item.hash, Current.scene, item.micros);
+    if (LogTap) LogTap(line);
     line += '\n';
     if (!Current.log->write(line.data(), line.size()))
         noteFailure("cannot write the frame log " + Current.options.frameLog + ": " + Current.log->writeFailure());
@@ -254,6 +257,8 @@ bool openSinks(const SinkOptions& options, std::string& error) {
         Queue.start(workersFor(options), prepare, deliver);
     return true;
 }
+
+void setFrameLogTap(void (*tap)(std::string_view line)) { LogTap = tap; }
 
 void markScene(const char* name) {
     if (!Queue.running()) return;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "export/recorder.h"
 
@@ -34,6 +35,9 @@ void framePresented(const uint8_t* pixels64000, const uint8_t* dac768, uint16_t 
                     int64_t shownMicros);
 // The scene the following frames belong to (for the log and the contact sheet).
 void markScene(const char* name);
+// Each line of the frame log as it is written, without its line feed, to the tap as well (a
+// page shows them as the frames are shown); nullptr for none. Called on the worker that writes.
+void setFrameLogTap(void (*tap)(std::string_view line));
 // Lets the workers write everything queued, then finishes every output and puts it in place.
 // False with a message when one failed; that one is not written and whatever was there before
 // stays.

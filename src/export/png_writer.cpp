@@ -69,4 +69,10 @@ bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int hei
     return writePng(image, path, rgb, 3 * width, nullptr, nullptr, error);
 }
 
+bool stageRgbPng(const std::string& path, const uint8_t* rgb, int width, int height, std::string& temporary,
+                 std::string& error) {
+    png_image image = imageHeader(width, height, PNG_FORMAT_RGB);
+    return writePng(image, path, rgb, 3 * width, nullptr, &temporary, error);
+}
+
 }  // namespace zarno::exports

@@ -16,5 +16,7 @@ bool stageIndexedPng(const std::string& path, const uint8_t* indices, int width,
 
 // Three bytes (red, green, blue) per pixel, rows of 3 * width bytes.
 bool writeRgbPng(const std::string& path, const uint8_t* rgb, int width, int height, std::string& error);
+bool stageRgbPng(const std::string& path, const uint8_t* rgb, int width, int height, std::string& temporary,
+                 std::string& error);
 
 }  // namespace zarno::exports

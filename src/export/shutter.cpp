@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "export/png_writer.h"
@@ -59,6 +60,19 @@ std::string targetOf(const Shot& shot) {
     return failure ? shot.name : whole.string();
 }
 
+// Called without the lock; gives the failure, if any.
+std::string writeOne(const Shot& shot) {
+    std::string error;
+    try {
+        const std::string target = targetOf(shot);
+        if (writeWhole(shot, target, error)) std::fprintf(stderr, "zarno2: screenshot %s\n", target.c_str());
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to write the screenshot " + shot.name;
+    }
+    if (!error.empty()) std::fprintf(stderr, "zarno2: %s\n", error.c_str());
+    return error;
+}
+
 void writeShots() {
     std::unique_lock lock(Mutex);
     for (;;) {
@@ -67,22 +81,26 @@ void writeShots() {
         Shot shot = std::move(Queue.front());
         Queue.pop_front();
         lock.unlock();
-        std::string error;
-        try {
-            const std::string target = targetOf(shot);
-            if (writeWhole(shot, target, error)) std::fprintf(stderr, "zarno2: screenshot %s\n", target.c_str());
-        } catch (const std::bad_alloc&) {
-            error = "not enough memory to write the screenshot " + shot.name;
-        }
-        if (!error.empty()) std::fprintf(stderr, "zarno2: %s\n", error.c_str());
+        const std::string error = writeOne(shot);
         lock.lock();
         if (!error.empty() && Failure.empty()) Failure = error;
     }
 }
 
+// Without threads (a page built without them) the shot is written here and now.
 void queue(Shot shot) {
-    std::lock_guard lock(Mutex);
-    if (!Writer.joinable()) Writer = std::thread(writeShots);
+    std::unique_lock lock(Mutex);
+    if (!Writer.joinable()) {
+        try {
+            Writer = std::thread(writeShots);
+        } catch (const std::system_error&) {
+            lock.unlock();
+            const std::string error = writeOne(shot);
+            lock.lock();
+            if (!error.empty() && Failure.empty()) Failure = error;
+            return;
+        }
+    }
     Queue.push_back(std::move(shot));
     Wake.notify_one();
 }

@@ -7,7 +7,7 @@ namespace zarno::platform {
 namespace {
 
 uint8_t Dac[768];
-void (*DacObserver)(const uint8_t*) = nullptr;
+DacWriteObserver DacObserver = nullptr;
 
 struct TextDacAtStart {
     TextDacAtStart() { loadTextDac(); }
@@ -29,11 +29,11 @@ void loadTextDac() {
     Dac[20 * 3 + 1] = 21;  // brown rather than dark yellow
 }
 
-void setDacWriteObserver(void (*observer)(const uint8_t* dac768)) { DacObserver = observer; }
+void setDacWriteObserver(DacWriteObserver observer) { DacObserver = observer; }
 
 void writeDac(int first, const uint8_t* rgb, int count) {
     for (int i = 0; i < count * 3 && first * 3 + i < 768; ++i) Dac[first * 3 + i] = rgb[i] & 63;
-    if (DacObserver) DacObserver(Dac);
+    if (DacObserver) DacObserver(Dac, first, count);
 }
 
 void readDac(uint8_t* rgb768) { std::memcpy(rgb768, Dac, sizeof Dac); }

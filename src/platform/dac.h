@@ -15,8 +15,9 @@ const uint8_t* dac();  // the 768 current DAC components
 // The text screen's colours as the video BIOS leaves them.
 void loadTextDac();
 
-// Sees every DAC block write (tests of the fade).
-void setDacWriteObserver(void (*observer)(const uint8_t* dac768));
+// Sees every DAC block write, with the entries it wrote (tests of the fade, the inspector).
+using DacWriteObserver = void (*)(const uint8_t* dac768, int first, int count);
+void setDacWriteObserver(DacWriteObserver observer);
 
 // A 6-bit component as 8 bits: the top bits repeat into the bottom, so 63 becomes 255.
 constexpr uint8_t dacComponentTo8Bit(uint8_t six) {

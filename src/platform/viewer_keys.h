@@ -30,6 +30,7 @@ enum class ViewerKey {
     Louder,
     Quieter,
     Mute,
+    SetVolume,  // the level value (0 to 100), unmuted: the page's volume slider
     CrtLook,
     FullScreen,
     EndShow,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/buffers.h"
+#include "core/study.h"
 #include "platform/extended.h"
 #include "store/pack.h"
 #include "store/token_loop.h"
@@ -61,11 +62,20 @@ TokenRun runTokens(uint32_t source, uint32_t end, uint8_t* destination, uint32_t
     return {uint32_t(src), uint32_t(std::min<uint64_t>(dst, UINT32_MAX)), clipped};
 }
 
-void decodePicture() { runTokens(PackCursor, PackCursor + PictureLength, HalfFrame, HalfSize, false); }
+void decodePicture() {
+    runTokens(PackCursor, PackCursor + PictureLength, HalfFrame, HalfSize, false);
+    passStage(Stage::PictureDecoded);
+}
 
-void decodeFirstFrame() { decodeFrameRecord(false); }
+void decodeFirstFrame() {
+    decodeFrameRecord(false);
+    passStage(Stage::KeyFrameDecoded);
+}
 
-void decodeDeltaFrame() { decodeFrameRecord(true); }
+void decodeDeltaFrame() {
+    decodeFrameRecord(true);
+    passStage(Stage::DeltaFrameDecoded);
+}
 
 void decodeWidePicture() {
     PackCursor = runTokens(PackCursor, PackCursor + WideLength, PictureBuffer, BlockSize, false).source;

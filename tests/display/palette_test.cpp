@@ -22,7 +22,7 @@ Rgb dacEntry(int i) {
 }
 
 std::vector<std::array<uint8_t, 768>> Writes;
-void recordWrite(const uint8_t* dac) {
+void recordWrite(const uint8_t* dac, int, int) {
     std::array<uint8_t, 768> copy;
     std::copy(dac, dac + 768, copy.begin());
     Writes.push_back(copy);

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{"?clock=fast", "clock takes real or virtual, not \"fast\""},
                       BadCase{"?clock", "clock takes real or virtual, not \"\""},
                       BadCase{"?log=yes", "log takes 0 or 1, not \"yes\""},
-                      BadCase{"?sound=loud", "sound takes none or gus, not \"loud\""},
+                      BadCase{"?sound=loud", "sound takes ask, none or gus, not \"loud\""},
                       BadCase{"?frame=0", "frame takes a frame number from 1, not \"0\""},
                       BadCase{"?frame=12x", "frame takes a frame number from 1, not \"12x\""},
                       BadCase{"?frame=4294967296", "frame takes a frame number from 1, not \"4294967296\""},

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "support/files.h"
@@ -119,6 +120,16 @@ struct DesktopShow {
     }
 };
 
+// Frame log lines without the moment each frame was shown (the only part a real clock changes),
+// and without the page's own lines ("done", "held N").
+std::vector<std::string> withoutMoments(const std::vector<std::string>& log) {
+    std::vector<std::string> out;
+    for (const std::string& line : log)
+        if (line.find(' ') != std::string::npos && line.rfind("held ", 0) != 0)
+            out.push_back(line.substr(0, line.rfind(' ')));
+    return out;
+}
+
 // Without the page every visit would wait out its time: each test fails at once instead. ctest
 // brings the web build up to date before these tests (tests/web/build_page.cmake).
 const char* const NoPage = "build-web is missing: run make web";
@@ -187,9 +198,12 @@ TEST_F(BrowserShow, CanvasAtAFrameIsTheDesktopsPngOfIt) {
     constexpr int Frame = 705, Width = 1600, Height = 900;
     Scratch scratch;
     const std::string shot = scratch / "shot.png";
-    const auto r = openPage(scratch, PageVisit("?clock=virtual&sound=none&frame=" + std::to_string(Frame))
-                                         .waitingFor("held " + std::to_string(Frame))
-                                         .photographedTo(shot, std::to_string(Width) + "x" + std::to_string(Height)));
+    const auto r =
+        openPage(scratch, PageVisit("?clock=virtual&sound=none&frame=" + std::to_string(Frame))
+                              .waitingFor("held " + std::to_string(Frame))
+                              .before("addEventListener('DOMContentLoaded', () => document.head.insertAdjacentHTML("
+                                      "'beforeend', '<style>#controls { display: none }</style>'))")
+                              .photographedTo(shot, std::to_string(Width) + "x" + std::to_string(Height)));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.message, "");
     const test::ReadPng page = test::readPng(shot);
@@ -230,16 +244,16 @@ TEST_F(BrowserShow, PageClockCarriesTheShowWithSound) {
     EXPECT_EQ(r.log, std::vector<std::string>{"held 40"});
 }
 
-// Esc ends the show through the normal shutdown: the quit unwinds the suspended waits as on the
-// desktop, and the frame log of the frames so far is written whole.
-TEST_F(BrowserShow, EscEndsTheShowThroughTheNormalShutdown) {
+// Esc, which leaves full screen, never ends the show in the page: after F and Esc the show plays
+// on to its end, every frame the desktop's.
+TEST_F(BrowserShow, EscInFullScreenLeavesTheShowPlaying) {
     Scratch scratch;
-    const auto r = openPage(scratch, PageVisit("?log=1&sound=none").taking("key:Escape"));
+    const auto r = openPage(scratch, PageVisit("?clock=virtual&log=1&sound=none&frame=100")
+                                         .taking("line:held 100,key:f,wait:200,key:Escape,wait:200,key:k"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
-    ASSERT_GE(r.log.size(), 2u);
-    EXPECT_LT(r.log.size(), 2291u + 1) << "the show ended early";
-    EXPECT_EQ(r.log.front().rfind("1 ", 0), 0u) << r.log.front();
+    ASSERT_EQ(r.log.size(), 2291u + 2) << "every frame, held 100 and done";
+    EXPECT_EQ(withoutMoments(r.log), withoutMoments(Desktop->log)) << "every frame the desktop's";
     EXPECT_EQ(r.log.back(), "done");
 }
 
@@ -247,9 +261,10 @@ TEST_F(BrowserShow, EscEndsTheShowThroughTheNormalShutdown) {
 // was: no tick is made up for the time hidden, so no frame jumps ahead and no sound is dropped.
 TEST_F(BrowserShow, HiddenTabPausesPictureAndMusic) {
     Scratch scratch;
-    const auto r = openPage(scratch, PageVisit("?log=1&sound=gus")
-                                         .taking("frame,wait:500,hide:2000,wait:500,key:Escape")
-                                         .reporting("performance.getEntriesByName('zarno2-end')[0].detail")
+    const auto r = openPage(scratch, PageVisit("?log=1&sound=gus&frame=150")
+                                         .waitingFor("held 150")
+                                         .taking("frame,wait:500,hide:2000,wait:500")
+                                         .reporting("zarno2.audio()")
                                          .withFlag("--autoplay-policy=no-user-gesture-required"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
@@ -325,7 +340,7 @@ TEST_P(FullScreen, SwitchesOnAndOff) {
         visit.before("delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen;");
     const auto on = openPage(scratch, visit);
     ASSERT_EQ(on.exitCode, 0) << on.err;
-    EXPECT_EQ(on.reported, c.withoutApi ? "[\"\",true]" : "[\"stage\",false]");
+    EXPECT_EQ(on.reported, c.withoutApi ? "[\"\",true]" : "[\"player\",false]");
     const auto off = openPage(scratch, visit.taking(std::string(c.way) + ",wait:300," + c.way + ",wait:300"));
     ASSERT_EQ(off.exitCode, 0) << off.err;
     EXPECT_EQ(off.reported, "[\"\",false]");
@@ -334,7 +349,7 @@ TEST_P(FullScreen, SwitchesOnAndOff) {
 INSTANTIATE_TEST_SUITE_P(Ways, FullScreen,
                          ::testing::Values(FullScreenCase{"Key", "key:f", false},
                                            FullScreenCase{"DoubleClick", "double:40.12", false},
-                                           FullScreenCase{"Button", "press:fullscreen", false},
+                                           FullScreenCase{"Button", "hover,press:fullscreen", false},
                                            FullScreenCase{"KeyWithoutTheApi", "key:f", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -367,6 +382,138 @@ TEST_F(BrowserShow, PickedPackIsCheckedAsOnTheDesktopThenPlayed) {
     EXPECT_TRUE(std::equal(good.log.begin(), good.log.begin() + 2292, good.log.begin() + 2292))
         << "the same show twice";
 }
+
+// Every line of a page's frame log is the desktop's line of the frame it numbers (the moment
+// aside): after pauses, steps and seeks each frame is the uninterrupted run's.
+void expectDesktopFrames(const std::vector<std::string>& page, const std::vector<std::string>& desktop) {
+    int wrong = 0;
+    for (const std::string& line : withoutMoments(page)) {
+        const size_t frame = std::strtoul(line.c_str(), nullptr, 10);
+        ASSERT_TRUE(frame >= 1 && frame <= desktop.size()) << line;
+        const std::string& want = desktop[frame - 1];
+        if (line != want.substr(0, want.rfind(' ')) && ++wrong < 5)
+            ADD_FAILURE() << "page " << line << ", desktop " << want;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Paused, the canvas stays as it is and no frame comes; the frames before are the desktop's.
+TEST_F(BrowserShow, PauseHoldsTheCanvasAndTheFrames) {
+    Scratch scratch;
+    const auto r = openPage(
+        scratch, PageVisit("?clock=virtual&log=1&sound=none&frame=300")
+                     .waitingFor("held 300")
+                     .reporting("(async () => { const look = () => [document.getElementById('framelog')"
+                                ".textContent.length, document.getElementById('screen').toDataURL()];"
+                                " const before = look(); await new Promise((r) => setTimeout(r, 1500));"
+                                " const after = look(); return [before[0] === after[0], before[1] === after[1],"
+                                " document.body.classList.contains('paused')]; })()"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.reported, "[true,true,true]") << "the frame log, the canvas, the page's paused state";
+    ASSERT_EQ(r.log.size(), 300u + 1);
+    expectDesktopFrames(r.log, Desktop->log);
+}
+
+// The keys move as on the desktop: steps, scene starts, the start, the end, tenths and 5 s
+// moves each show the desktop's frames, and the show plays on to its end. The show pauses at a
+// frame first, so that every move is made before the virtual clock's quick show ends.
+TEST_F(BrowserShow, StepsAndSeeksByKeyShowTheDesktopsFrames) {
+    Scratch scratch;
+    const auto r = openPage(scratch, PageVisit("?clock=virtual&log=1&sound=none&frame=100")
+                                         .taking("line:held 100,key:.,key:.,key:comma,key:PageDown,key:PageDown,"
+                                                 "key:PageUp,key:5,key:ArrowRight,key:ArrowLeft,key:Home,key:End,"
+                                                 "key:comma,key:8,wait:300,key:k"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    ASSERT_GE(r.log.size(), 2u);
+    EXPECT_EQ(r.log.back(), "done");
+    expectDesktopFrames(r.log, Desktop->log);
+    std::set<size_t> shown;
+    for (const std::string& line : withoutMoments(r.log)) shown.insert(std::strtoul(line.c_str(), nullptr, 10));
+    EXPECT_TRUE(shown.count(2291) && shown.count(2290)) << "End, then a step back";
+    EXPECT_TRUE(shown.count(1833)) << "8: the frame at 80% of the show";
+}
+
+// A link to a moment opens on the frame an uninterrupted run shows then, and plays on from there
+// with the desktop's frames.
+class LinkedMoment : public BrowserShow, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(LinkedMoment, OpensOnThatFrame) {
+    Scratch scratch;
+    const auto r = openPage(scratch, PageVisit(std::string("?clock=virtual&log=1&sound=none&t=") + GetParam().first));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    ASSERT_EQ(r.log.size(), size_t(2291 - GetParam().second + 1 + 1));
+    EXPECT_EQ(std::strtoul(r.log.front().c_str(), nullptr, 10), size_t(GetParam().second));
+    expectDesktopFrames(r.log, Desktop->log);
+}
+
+// 65.35 s is inside frame 1190's 55 ms (1189 ticks = 65.30 s); 0:30 inside frame 547's.
+INSTANTIATE_TEST_SUITE_P(Moments, LinkedMoment,
+                         ::testing::Values(std::pair{"0:30", 547}, std::pair{"1:05.35", 1190},
+                                           std::pair{"2:00.1", 2187}),
+                         [](const auto& info) { return "At" + std::to_string(info.param.second); });
+
+// F12 in the page downloads the frame on screen, byte for byte the file the desktop writes.
+TEST_F(BrowserShow, RawScreenshotIsTheDesktopsFile) {
+    Scratch scratch;
+    const auto r = openPage(scratch, PageVisit("?clock=virtual&log=1&sound=none&frame=705")
+                                         .waitingFor("")
+                                         .taking("line:held 705,key:F12,wait:500")
+                                         .reporting("zarno2.shots"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The report is [{"name":"zarno2-NNNNN.png","base64":"..."}]; std::regex would recurse over it.
+    const size_t named = r.reported.find("zarno2-"), data = r.reported.find("\"base64\":\"");
+    ASSERT_TRUE(named != std::string::npos && data != std::string::npos) << r.reported;
+    const std::string number = r.reported.substr(named + 7, 5);
+    const std::string encoded = r.reported.substr(data + 10, r.reported.find('"', data + 10) - (data + 10));
+    const std::string desktop = test::readFile(Desktop->scratch / ("frames/" + number + ".png"));
+    ASSERT_FALSE(desktop.empty());
+    static const std::string Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string decoded;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : encoded) {
+        if (c == '=') break;
+        bits = (bits << 6) | unsigned(Alphabet.find(c));
+        if ((count += 6) >= 8) decoded += char((bits >> (count -= 8)) & 0xFF);
+    }
+    EXPECT_EQ(number, "00705");
+    EXPECT_TRUE(decoded == desktop) << "frame " << number << ": " << decoded.size() << " bytes, the desktop's "
+                                    << desktop.size();
+}
+
+// On a phone held either way, every control of the poster and of the paused show is at least
+// 44 CSS pixels in each direction.
+class PhoneLayout : public BrowserShow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PhoneLayout, EveryTargetIsAtLeast44Pixels) {
+    const std::string smallest =
+        "[...document.querySelectorAll('button, input, label')].filter((e) => e.getClientRects().length &&"
+        " getComputedStyle(e).visibility === 'visible' && !(e.tagName === 'INPUT' && e.closest('label')))"
+        ".map((e) => { const b = e.getBoundingClientRect(); return [e.id || e.textContent.trim(), Math.min(b.width, "
+        "b.height)]; })"
+        ".filter((t) => t[1] < 44)";
+    Scratch scratch;
+    const auto poster = openPage(scratch, PageVisit("")
+                                              .waitingFor("")
+                                              .taking("wait:100")
+                                              .photographedTo(scratch / "poster.png", GetParam())
+                                              .reporting(smallest));
+    ASSERT_EQ(poster.exitCode, 0) << poster.err;
+    EXPECT_EQ(poster.reported, "[]") << "targets under 44 px on the poster";
+    const auto paused = openPage(scratch, PageVisit("?sound=none")
+                                              .waitingFor("")
+                                              .taking("frame,key:k,wait:300")
+                                              .photographedTo(scratch / "paused.png", GetParam())
+                                              .reporting(smallest));
+    ASSERT_EQ(paused.exitCode, 0) << paused.err;
+    EXPECT_EQ(paused.reported, "[]") << "targets under 44 px while paused";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PhoneLayout, ::testing::Values("390x844", "844x390"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Portrait" : "Landscape"); });
 
 // The blurs' exactness tests, compiled for the browser (tests/web/blur_tests.cmake), in each
 // flavour of the page's program: the chain in SIMD lanes where the browser takes them, and the

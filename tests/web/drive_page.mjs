@@ -4,14 +4,16 @@
 //                       [--size=WIDTHxHEIGHT] [--screenshot=FILE.png] [--report=EXPRESSION]
 //                       [--wait=MILLISECONDS] [--pick=FILE] [--steps=STEP,STEP...]
 //                       [--before=SCRIPT] [--flag=CHROMIUM_FLAG]...
-// LINE is a line of the frame log to wait for ("done", "held 705"); a message in the page ends
-// the wait too. When the wait's time (four minutes unless given) runs out first, the driver
+// LINE is a line of the frame log to wait for ("done", "held 705"), or nothing to end after the
+// steps; a message in the page ends the wait too. When the wait's time (four minutes unless given) runs out first, the driver
 // fails: "waited N s for LINE" on standard error, and exit status 1. With --pick,
 // the file is then picked with the page's file button, and the wait goes on until the frame log
 // shows the line once more, or a message. With --steps, once the page shows its first picture
-// (the text screen), the steps are taken in turn: key:K types the key K, click:COLUMN.ROW clicks
+// (the text screen) or its poster, the steps are taken in turn: key:K types the key K (key:comma a comma), click:COLUMN.ROW clicks
 // the middle of that cell of the text screen (double:COLUMN.ROW double-clicks it), press:ID
-// clicks the element with that id, frame waits for the show's first frame, wait:MS waits,
+// clicks the element with that id, hover moves the pointer onto the picture, line:LINE waits for
+// that line of the frame log, frame waits for
+// the show's first frame, wait:MS waits,
 // hide:MS puts another tab in front of the page for that long. --before runs a script in the
 // page before the page's own. Prints the page's message on the first line, then the frame log, then (with
 // --report) the value of the expression in the page as JSON on a last line.
@@ -74,11 +76,19 @@ async function takeSteps(sessionId, steps) {
       await sleep(25);
     }
   };
-  await waitForMark('zarno2-first-picture');
+  // The steps begin on the first picture (the text screen), or on the poster once the program
+  // is loaded, for a page that waits for its play control.
+  const deadline = Date.now() + Number(options.wait);
+  while (!(await evaluate(`performance.getEntriesByName('zarno2-first-picture').length > 0 ||
+      (document.body.classList.contains('poster') && document.getElementById('loading').hidden)`))) {
+    if (Date.now() >= deadline) throw new Error(`waited ${seconds(options.wait)} s for the page's first picture or its poster`);
+    await sleep(25);
+  }
   await sleep(300);  // the start-up lines and the question come at once after the first picture
   for (const step of steps) {
-    const [kind, value] = step.split(':');
+    let [kind, value] = step.split(':');
     if (kind === 'key') {
+      if (value === 'comma') value = ',';
       for (const type of ['keyDown', 'keyUp'])
         await send('Input.dispatchKeyEvent', { type, key: value, text: type === 'keyDown' && value.length === 1 ? value : undefined }, sessionId);
     } else if (kind === 'click' || kind === 'double') {
@@ -89,6 +99,16 @@ async function takeSteps(sessionId, steps) {
     } else if (kind === 'press') {
       const box = JSON.parse(await evaluate(`JSON.stringify(document.getElementById('${value}').getBoundingClientRect())`));
       await clickAt(sessionId, box.left + box.width / 2, box.top + box.height / 2, 1);
+    } else if (kind === 'hover') {
+      const box = JSON.parse(await evaluate("JSON.stringify(document.getElementById('screen').getBoundingClientRect())"));
+      for (const dx of [0, 8])
+        await send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: box.left + box.width / 2 + dx, y: box.top + box.height / 2 }, sessionId);
+    } else if (kind === 'line') {
+      const deadline = Date.now() + Number(options.wait);
+      while (!(await evaluate(`document.getElementById('framelog').textContent.split('\\n').includes(${JSON.stringify(value)})`))) {
+        if (Date.now() >= deadline) throw new Error(`waited ${seconds(options.wait)} s for ${value}`);
+        await sleep(25);
+      }
     } else if (kind === 'frame') {
       await waitForMark('zarno2-first-frame');
     } else if (kind === 'wait') {
@@ -127,7 +147,11 @@ async function main() {
     }
   };
   if (options.steps) await takeSteps(sessionId, options.steps.split(','));
-  await waitFor(1);
+  if (until) await waitFor(1);
+  else {
+    const { result } = await send('Runtime.evaluate', { expression: probe, returnByValue: true }, sessionId);
+    [message, log] = JSON.parse(result.value || '["",""]');
+  }
   if (options.pick) {
     await send('DOM.enable', {}, sessionId);
     const { root } = await send('DOM.getDocument', {}, sessionId);
@@ -144,7 +168,8 @@ async function main() {
   }
   let reported = '';
   if (report) {
-    const { result } = await send('Runtime.evaluate', { expression: `JSON.stringify(${report})`, returnByValue: true }, sessionId);
+    const { result } = await send('Runtime.evaluate',
+      { expression: `Promise.resolve(${report}).then((value) => JSON.stringify(value))`, returnByValue: true, awaitPromise: true }, sessionId);
     reported = (result.value || 'null') + '\n';
   }
   process.stdout.write(message.replace(/\n/g, ' ') + '\n' + log + reported);

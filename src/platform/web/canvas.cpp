@@ -4,8 +4,11 @@
 // over (every wait of the page clock does): the picture last shown, or the text screen in the
 // DAC's colours of that moment, so the fade darkens it as it did on the monitor. On the virtual
 // clock, which never hands it over during the show, no frame is converted that nobody can see.
+// With the CRT look on, the picture is drawn at the canvas's size on the screen, as the window
+// draws it.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,11 +16,13 @@
 #include "platform/dac.h"
 #include "platform/font.h"
 #include "platform/platform.h"
+#include "platform/viewer_keys.h"
 #include "platform/web/page.h"
 #include "platform/web/page_clock.h"
 #include "platform/web/screen.h"
 #include "platform/web/text_screen.h"
 #include "platform/web/web_platform.h"
+#include "view/crt_look.h"
 
 namespace zarno::platform::web {
 
@@ -32,19 +37,52 @@ std::array<uint8_t, 768> TextDac{};    // the DAC the text screen was last drawn
 std::array<uint8_t, 64000> Picture{};  // the picture last shown, and its DAC
 std::array<uint8_t, 768> PictureDac{};
 bool PictureDrawn = true;
+bool HavePicture = false;
 std::vector<uint32_t> Pixels;
-uint32_t Shown = 0;
-uint32_t HoldFrame = 0;
+bool CrtOn = false;
+bool CrtRefusalSaid = false;
+view::CrtLook Look;
+
+// The CRT look needs room for its scan lines; without it the picture is sharp, said once.
+bool crtShown(int height) {
+    if (!CrtOn) return false;
+    if (view::crtFits(height)) return true;
+    if (!CrtRefusalSaid) {
+        std::fprintf(stderr, "zarno2: the CRT look needs %d lines for the picture, the page gives %d: sharp pixels\n",
+                     view::CrtMinLinesPerPictureLine * 200, height);
+        CrtRefusalSaid = true;
+    }
+    return false;
+}
+
+// The picture last shown as 0x00RRGGBB, as the CRT look takes it.
+std::vector<uint32_t> pictureRgb() {
+    const std::array<uint8_t, 768> rgb = dacTo8Bit(PictureDac.data());
+    std::vector<uint32_t> out(Picture.size());
+    for (size_t i = 0; i < Picture.size(); ++i) {
+        const uint8_t* c = &rgb[3 * size_t(Picture[i])];
+        out[i] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    }
+    return out;
+}
 
 void drawPicture() {
     PictureDrawn = true;
+    int width = 0, height = 0;
+    if (canvasSize(width, height) && crtShown(height)) {
+        Pixels.resize(size_t(width) * size_t(height));
+        Look.draw(pictureRgb().data(), Pixels.data(), width, height, width);
+        for (uint32_t& p : Pixels) p = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+        showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), width, height, false);
+        return;
+    }
     const std::array<uint8_t, 768> rgb = dacTo8Bit(PictureDac.data());
     std::array<uint32_t, 256> colours;
     for (size_t c = 0; c < colours.size(); ++c)
         colours[c] = 0xFF000000u | uint32_t(rgb[3 * c + 2]) << 16 | uint32_t(rgb[3 * c + 1]) << 8 | rgb[3 * c];
     Pixels.resize(Picture.size());
     for (size_t i = 0; i < Picture.size(); ++i) Pixels[i] = colours[Picture[i]];
-    showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), 320, 200);
+    showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), 320, 200, false);
 }
 
 void drawText() {
@@ -52,7 +90,7 @@ void drawText() {
     std::memcpy(TextDac.data(), dac(), TextDac.size());
     Pixels.resize(size_t(TextPixelWidth) * TextPixelHeight);
     Text.render(characterSet8x8(), TextDac.data(), Pixels.data());
-    showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), TextPixelWidth, TextPixelHeight);
+    showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), TextPixelWidth, TextPixelHeight, true);
 }
 
 bool open(std::string&) {
@@ -68,9 +106,12 @@ void close() {
     TextChanged = true;
 }
 
-// Deviation: the show took no input; in the page, Esc (or another file to play) ends it.
+// Deviation: the show took no input; in the page, the viewer's keys and controls reach the
+// viewer, and another file to play ends the show. Esc leaves full screen and ends nothing.
 void pumpEvents() {
     if (quitAsked()) requestQuit();
+    uint32_t value = 0;
+    for (int command; (command = takeCommand(value)) >= 0;) pressViewerKey(ViewerKey(command), value);
 }
 
 // Retraces come at a steady 70.086 Hz on the page's time; the ticks due meanwhile are served
@@ -90,33 +131,53 @@ void waitRetrace() {
 
 void noRetraceWait() { pumpEvents(); }
 
-// Deviation: for tests and stills, the page's address may ask the show to stop on a frame; it is
-// kept on the screen until the viewer ends the show.
-void holdIfAsked() {
-    if (HoldFrame == 0 || Shown != HoldFrame) return;
-    updateCanvas();
-    logLine("held " + std::to_string(HoldFrame));
-    while (!quitAsked()) sleepMs(100);
-    requestQuit();
-}
-
 void show(const uint8_t* pixels, const uint8_t* dac768) {
     std::memcpy(Picture.data(), pixels, Picture.size());
     std::memcpy(PictureDac.data(), dac768, PictureDac.size());
     PictureDrawn = false;
-    ++Shown;
-    holdIfAsked();
+    HavePicture = true;
+}
+
+void switchPage(WindowSwitch what) {
+    if (what == WindowSwitch::FullScreen) {
+        switchFullScreen();
+        return;
+    }
+    CrtOn = !CrtOn;
+    if (Graphics && HavePicture) PictureDrawn = false;
+}
+
+// The picture as the canvas shows it at its size on the screen: the CRT look as drawn, or the
+// pixels enlarged as the canvas enlarges them, each to the nearest.
+bool shownPicture(std::vector<uint8_t>& out, int& width, int& height) {
+    if (!Graphics || !HavePicture || !canvasSize(width, height)) return false;
+    const std::vector<uint32_t> picture = pictureRgb();
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    if (crtShown(height)) {
+        view::CrtLook look;
+        look.draw(picture.data(), pixels.data(), width, height, width);
+    } else {
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* line = picture.data() + y * 200 / height * 320;
+            for (int x = 0; x < width; ++x) pixels[size_t(y) * size_t(width) + size_t(x)] = line[x * 320 / width];
+        }
+    }
+    out.resize(pixels.size() * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        out[3 * i] = uint8_t(pixels[i] >> 16);
+        out[3 * i + 1] = uint8_t(pixels[i] >> 8);
+        out[3 * i + 2] = uint8_t(pixels[i]);
+    }
+    return true;
 }
 
 bool windowOpen() { return Graphics; }
 
 }  // namespace
 
-const VideoService Canvas = {open, close, waitRetrace, show, pumpEvents, windowOpen, nullptr, nullptr, nullptr};
-const VideoService UnpacedCanvas = {open,       close,   noRetraceWait, show,   pumpEvents,
-                                    windowOpen, nullptr, nullptr,       nullptr};
-
-void holdAtFrame(uint32_t frame) { HoldFrame = frame; }
+const VideoService Canvas = {open, close, waitRetrace, show, pumpEvents, windowOpen, nullptr, shownPicture, switchPage};
+const VideoService UnpacedCanvas = {open,       close,   noRetraceWait, show,      pumpEvents,
+                                    windowOpen, nullptr, shownPicture,  switchPage};
 
 void updateCanvas() {
     if (Graphics && !PictureDrawn)

@@ -22,8 +22,17 @@ bool takeClick(int& column, int& row);
 // True once the viewer asked to end the show (Esc, or another file to play).
 bool quitAsked();
 
-// Shows rgba (width x height, four bytes a pixel) on the screen canvas.
-void showPicture(const uint8_t* rgba, int width, int height);
+// Shows rgba (width x height, four bytes a pixel) on the screen canvas: the text screen, or the
+// picture at 320x200 or drawn at the canvas's size on the screen (the CRT look).
+void showPicture(const uint8_t* rgba, int width, int height, bool text);
+// The next control the viewer used in the page (a ViewerKey and its value), or -1.
+int takeCommand(uint32_t& value);
+// The page's seek bar, time, play button and volume follow the viewer.
+void tellState(uint32_t frame, uint32_t frames, bool paused, int volume, bool muted);
+// The canvas's size on the screen in device pixels; false when it is not shown.
+bool canvasSize(int& width, int& height);
+// Full screen on and off, where the page can switch it without a key or click of the viewer's.
+void switchFullScreen();
 // Hands frames frames of 16-bit samples (channels interleaved) to the page's audio output.
 void playAudio(const int16_t* samples, size_t frames, int channels, uint32_t rate);
 // A line for the console and the page's frame log.

@@ -1,7 +1,9 @@
 // The audio output in the page: the tick audio output, whose every tick goes to the page's
-// AudioWorklet. The silent device mixes nothing, as nothing of it is heard.
+// AudioWorklet at the heard volume. The silent device mixes nothing, as nothing of it is heard.
 #include <string>
+#include <vector>
 
+#include "platform/heard_volume.h"
 #include "platform/tick_audio.h"
 #include "platform/web/page.h"
 #include "platform/web/web_platform.h"
@@ -12,6 +14,7 @@ namespace {
 
 uint32_t Rate = 0;
 int Channels = 2;
+std::vector<int16_t> Heard;
 
 bool openSink(uint32_t rate, int channels, std::string&) {
     Rate = rate;
@@ -19,7 +22,11 @@ bool openSink(uint32_t rate, int channels, std::string&) {
     return true;
 }
 
-void writeSink(const int16_t* samples, size_t count) { playAudio(samples, count / size_t(Channels), Channels, Rate); }
+void writeSink(const int16_t* samples, size_t count) {
+    Heard.assign(samples, samples + count);
+    view::applyVolume(Heard.data(), count, view::volumeGain(heardVolume()));
+    playAudio(Heard.data(), count / size_t(Channels), Channels, Rate);
+}
 
 bool closeSink(std::string&) { return true; }
 

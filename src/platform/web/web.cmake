@@ -10,7 +10,7 @@ set(ZARNO_WEB_LIBRARIES "${CMAKE_BINARY_DIR}/libraries" CACHE PATH "libxmp, libp
 set(ZARNO_WEB_PACK ${ZARNO_NATIVE_BUILD}/zarno2.pak)
 set(ZARNO_WEB_MODULE ${ZARNO_NATIVE_BUILD}/zarno2.s3m)
 set(ZARNO_WEB_FONT ${ZARNO_NATIVE_BUILD}/font8x8.cpp)
-foreach(needed ${ZARNO_WEB_PACK} ${ZARNO_WEB_MODULE} ${ZARNO_WEB_FONT})
+foreach(needed ${ZARNO_WEB_PACK} ${ZARNO_WEB_MODULE} ${ZARNO_WEB_FONT} ${ZARNO_NATIVE_BUILD}/zarno2)
   if(NOT EXISTS ${needed})
     message(FATAL_ERROR "${needed} is missing: build the native tree first (make build)")
   endif()
@@ -46,7 +46,7 @@ set(ZARNO_WEB_LINK_OPTIONS
   -fexceptions -sASYNCIFY
   "-sASYNCIFY_REMOVE=['std::*','zarno::exports::*','xmp_*','libxmp_*','depack_*','get_*','hio_*','png_*','deflate*']"
   -sMODULARIZE -sEXPORT_NAME=createZarno2 -sENVIRONMENT=web -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH
-  -sINITIAL_MEMORY=16MB -sEXPORTED_RUNTIME_METHODS=FS
+  -sINITIAL_MEMORY=16MB -sEXPORTED_RUNTIME_METHODS=FS,callMain,UTF8ToString
   "SHELL:--embed-file ${ZARNO_WEB_PACK}@/zarno2.pak" "SHELL:--embed-file ${ZARNO_WEB_MODULE}@/zarno2.s3m")
 
 # The program in one flavour, compiled with the flags given: the engine over the viewer's
@@ -86,16 +86,26 @@ endfunction()
 zarno_web_program(zarno2 -msimd128)
 zarno_web_program(zarno2-scalar)
 
+# What the page shows before the program runs: the show's length, its scenes and the poster,
+# from a headless run of the native program.
+set(ZARNO_SHOW_FACTS ${CMAKE_BINARY_DIR}/show_facts.json)
+add_custom_command(OUTPUT ${ZARNO_SHOW_FACTS}
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=${ZARNO_NATIVE_BUILD}/zarno2 -DWORK=${CMAKE_BINARY_DIR}/show_facts
+    -DOUT=${ZARNO_SHOW_FACTS} -P ${CMAKE_SOURCE_DIR}/web/show_facts.cmake
+  DEPENDS ${ZARNO_NATIVE_BUILD}/zarno2 ${ZARNO_WEB_PACK} ${CMAKE_SOURCE_DIR}/web/show_facts.cmake
+  COMMENT "Taking the show's scenes and poster from the native program")
+
 # The pages: web/index.html with the page's script, loading zarno2.js or zarno2-scalar.js;
 # zarno2.html with both inside.
 set(WEB_PAGE_PARTS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
-  ${CMAKE_SOURCE_DIR}/web/ring_worklet.js ${CMAKE_SOURCE_DIR}/web/assemble.cmake)
+  ${CMAKE_SOURCE_DIR}/web/ring_worklet.js ${CMAKE_SOURCE_DIR}/web/assemble.cmake ${ZARNO_SHOW_FACTS})
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -DWEB=${CMAKE_SOURCE_DIR}/web -DOUT=${CMAKE_BINARY_DIR}/index.html
-    -P ${CMAKE_SOURCE_DIR}/web/assemble.cmake
+  COMMAND ${CMAKE_COMMAND} -DWEB=${CMAKE_SOURCE_DIR}/web -DFACTS=${ZARNO_SHOW_FACTS}
+    -DOUT=${CMAKE_BINARY_DIR}/index.html -P ${CMAKE_SOURCE_DIR}/web/assemble.cmake
   DEPENDS ${WEB_PAGE_PARTS} COMMENT "Writing index.html")
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zarno2.html
-  COMMAND ${CMAKE_COMMAND} -DWEB=${CMAKE_SOURCE_DIR}/web -DOUT=${CMAKE_BINARY_DIR}/zarno2.html
+  COMMAND ${CMAKE_COMMAND} -DWEB=${CMAKE_SOURCE_DIR}/web -DFACTS=${ZARNO_SHOW_FACTS}
+    -DOUT=${CMAKE_BINARY_DIR}/zarno2.html
     -DPROGRAM=$<TARGET_FILE:zarno2-single> -DPROGRAM_SCALAR=$<TARGET_FILE:zarno2-scalar-single>
     -P ${CMAKE_SOURCE_DIR}/web/assemble.cmake
   DEPENDS ${WEB_PAGE_PARTS} zarno2-single zarno2-scalar-single COMMENT "Writing the self-contained zarno2.html")

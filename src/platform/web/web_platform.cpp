@@ -6,6 +6,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/viewer_keys.h"
+#include "platform/web/page.h"
 
 namespace zarno::platform::web {
 
@@ -22,9 +27,27 @@ void describeFreeMemory() {
     std::fclose(info);
 }
 
+uint32_t HoldFrame = 0;
+
+// Deviation: for tests and stills, the page's address may ask the show to pause on a frame;
+// the viewer's keys and controls go on from there.
+void tellPage(const ViewerState& state) {
+    tellState(state.frame, state.frames, state.paused, state.volume, state.muted);
+    if (HoldFrame == 0 || state.frame != HoldFrame) return;
+    HoldFrame = 0;
+    logLine("held " + std::to_string(state.frame));
+    if (!state.paused) pressViewerKey(ViewerKey::Pause);
+}
+
+void rest(int milliseconds) { sleepMs(milliseconds); }
+
 }  // namespace
 
+void holdAtFrame(uint32_t frame) { HoldFrame = frame; }
+
 void useWebPlatform() {
+    setViewerStateListener(tellPage);
+    setPollRest(rest);
     useClock(PageClock);
     useVideo(Canvas);
     useAudio(PageAudio);

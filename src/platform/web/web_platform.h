@@ -25,7 +25,7 @@ extern const ConsoleService PageConsole;
 // All of them, on the page's clock.
 void useWebPlatform();
 
-// Stop on the frame-th picture shown and keep it until the viewer ends the show (0: never).
+// Pause on that frame once it is shown, and say "held FRAME" in the frame log (0: never).
 void holdAtFrame(uint32_t frame);
 
 }  // namespace zarno::platform::web
