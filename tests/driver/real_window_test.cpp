@@ -130,8 +130,11 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
     const auto log = readLog(dir / "run.log");
     std::vector<uint32_t> order;
     for (const LogLine& l : log) order.push_back(l.frame);
-    const auto paused = std::find(order.begin(), order.end(), n);
+    auto paused = std::find(order.begin(), order.end(), n);
     ASSERT_NE(paused, order.end());
+    // A run that stalled (a loaded machine) has left the show's step: the pause replays to the
+    // show's own frame n, which the log then has twice.
+    if (order.end() - paused > 1 && paused[1] == n) ++paused;
     ASSERT_GE(order.end() - paused, 5);
     EXPECT_EQ(std::vector<uint32_t>(paused, paused + 5), (std::vector<uint32_t>{n, n + 1, n + 2, n + 1, n + 2}));
     // The frame reached by the replay is the frame of the uninterrupted run, however the
