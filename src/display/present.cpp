@@ -42,8 +42,6 @@ void presentFrame() {
     if (Shown && Observer)
         Observer({FrameBuffer, platform::dac(), static_cast<uint16_t>(TickCount.load()), PresentCount, shownMicros});
     if (Control) Control();
-    // Deviation: the viewer may end the show; the driver then runs the normal shutdown.
-    if (platform::quitRequested()) throw ShowStopped{};
 }
 
 }  // namespace zarno

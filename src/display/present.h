@@ -43,7 +43,4 @@ bool presentsShown();
 using PresentControl = void (*)();
 void setPresentControl(PresentControl control);
 
-// Thrown by presentFrame when the viewer closed the window or the process got SIGINT/SIGTERM.
-struct ShowStopped {};
-
 }  // namespace zarno

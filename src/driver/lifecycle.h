@@ -29,7 +29,9 @@ struct ShowOptions {
 // Frees the extended block and the four blocks and removes the tick clock, in that order.
 void releaseResources();
 
-// The whole program after the options: start-up, the three acts, shutdown. Returns the exit code.
+// The whole program after the options: start-up, the three acts, shutdown, or the way out that a
+// failed step or a missing span takes; every way out undoes what start-up did, in the
+// shutdown's order. Returns the exit code; the caller ends the process.
 int runProgram(const ShowOptions& options);
 
 // The landscape tables, the terrain maps and the row starts, built once after the sound start-up

@@ -11,7 +11,6 @@
 #include "platform/posix/posix_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/settings_file.h"
-#include "platform/tick_audio.h"
 #include "platform/virtual/virtual_platform.h"
 
 namespace {
@@ -61,11 +60,8 @@ zarno::platform::WindowSettings windowSettings(const ProgramOptions& o) {
             findLook(o.crt).value_or(Look::Sharp)};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    zarno::platform::ignoreClosedPipes();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+// The program's run from its command line to its exit code.
+int run(const std::vector<std::string>& args) {
     // The command line alone first: its errors, its actions and whether to read the settings.
     ProgramOptions request;
     std::string error;
@@ -82,7 +78,7 @@ int main(int argc, char** argv) {
     if (!request.headless) zarno::platform::offerFailureBox();
     ProgramOptions options;
     std::string from = "no settings file read (--no-config); settings from the command line";
-    if (!request.noConfig && !readSettingsFile(options, from)) zarno::platform::endProcess(2);
+    if (!request.noConfig && !readSettingsFile(options, from)) return 2;
     zarno::applyCommandLine(args, options, error);
     zarno::settleOptions(options);
     if (options.printConfig) {
@@ -103,10 +99,13 @@ int main(int argc, char** argv) {
         }
     }
     zarno::platform::installQuitSignals();
-    int code = zarno::runProgram(options);
-    if (options.audioHash) {
-        std::printf("audio %016llx\n", static_cast<unsigned long long>(zarno::platform::mixedAudioHash()));
-        code = zarno::platform::finishPrinting("zarno2", code);
-    }
-    zarno::platform::endProcess(code);
+    return zarno::runProgram(options);
+}
+
+}  // namespace
+
+// Every way out of the program comes back here, and the process ends in this one place.
+int main(int argc, char** argv) {
+    zarno::platform::ignoreClosedPipes();
+    zarno::platform::endProcess(run(std::vector<std::string>(argv + 1, argv + argc)));
 }

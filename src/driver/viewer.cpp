@@ -282,7 +282,7 @@ void waitWhilePaused() {
 }
 
 // After every present, shown or replayed.
-void control() {
+void steer() {
     if (V.mapping) return;
     countStep();
     if (V.target != 0) {
@@ -300,6 +300,12 @@ void control() {
         updateTitle();
         waitWhilePaused();
     }
+}
+
+void control() {
+    steer();
+    // Deviation: the viewer may end the show; the driver then runs the normal shutdown.
+    if (platform::quitRequested()) throw ShowStopped{};
 }
 
 void onScene(const char* name) {
@@ -359,9 +365,8 @@ bool resolveSpan(uint32_t& first, std::string& error) {
     return true;
 }
 
-}  // namespace
-
-bool runViewedShow(const ViewerSettings& settings, std::string& error) {
+// The show from its start, or a replay after each seek, until it ends or stops.
+bool viewShow(const ViewerSettings& settings, std::string& error) {
     V = State{};
     V.settings = settings;
     platform::setHeardVolume(settings.volume);
@@ -387,6 +392,16 @@ bool runViewedShow(const ViewerSettings& settings, std::string& error) {
             from = resolve(seek);
             replay = true;
         }
+    }
+}
+
+}  // namespace
+
+bool runViewedShow(const ViewerSettings& settings, std::string& error) {
+    try {
+        return viewShow(settings, error);
+    } catch (const ShowStopped&) {
+        return true;
     }
 }
 

@@ -21,10 +21,14 @@ struct ViewerSettings {
     view::FrameSize shotSize;
 };
 
-// Runs the three acts under the controls, from the engine's state at the show's start. False
-// with a one-line message when --start or --end names no place in the show (nothing is shown
-// then). ShowStopped passes through: Esc, a closed window, a signal, or the end frame reached.
+// Runs the three acts under the controls, from the engine's state at the show's start, until the
+// show ends or stops early (Esc, a closed window, a signal, the end frame reached). False with a
+// one-line message when --start or --end names no place in the show (nothing is shown then).
 bool runViewedShow(const ViewerSettings& settings, std::string& error);
+
+// The viewer leaves the timeline from inside a present by unwinding it: thrown by its control
+// to end the show early, taken by runViewedShow.
+struct ShowStopped {};
 
 // The keys in the window and the scenes' names, for --help.
 std::string viewerHelp();

@@ -13,7 +13,6 @@
 #include "platform/file.h"
 #include "platform/platform.h"
 #include "platform/sound_kit.h"
-#include "platform/tick_audio.h"
 #include "platform/virtual/virtual_platform.h"
 #include "platform/web/page.h"
 #include "platform/web/web_platform.h"
@@ -48,12 +47,13 @@ bool checkDroppedModule(const std::string& name, std::string& error) {
     return false;
 }
 
-// The frame log goes to the page line by line as the frames are shown.
+// The frame log goes to the page line by line as the frames are shown, the run's report (the
+// audio hash) after it.
 void logToPage(std::string_view line) { zarno::platform::web::logLine(line); }
+void reportToPage(const std::string& line) { zarno::platform::web::logLine(line); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program's run from the address's query to its exit code.
+int run(int argc, char** argv) {
     zarno::PageOptions page;
     std::string error;
     if (!zarno::parsePageQuery(argc > 1 ? argv[1] : "", page, error)) {
@@ -77,15 +77,14 @@ int main(int argc, char** argv) {
         zarno::exports::setFrameLogTap(logToPage);
     }
     show.shots = ShotsDirectory;
+    show.audioHash = page.frameLog && page.sound == "gus";
     zarno::platform::setPackFilePath(BuiltInPack);
+    zarno::platform::setReportSink(reportToPage);
     pickPlatform(page);
-
-    const int code = zarno::runProgram(show);
-    if (page.frameLog && page.sound == "gus") {
-        char line[32];
-        std::snprintf(line, sizeof line, "audio %016llx",
-                      static_cast<unsigned long long>(zarno::platform::mixedAudioHash()));
-        zarno::platform::web::logLine(line);
-    }
-    zarno::platform::endProcess(code);
+    return zarno::runProgram(show);
 }
+
+}  // namespace
+
+// Every way out of the program comes back here, and the process ends in this one place.
+int main(int argc, char** argv) { zarno::platform::endProcess(run(argc, argv)); }

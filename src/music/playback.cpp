@@ -1,5 +1,5 @@
 // The layer over the module-player kit: one flag per started step, so that stopSound undoes
-// exactly what was started, and one exit for every failure the kit reports.
+// exactly what was started, and one way to fail for every failure the kit reports.
 #include "music/playback.h"
 
 #include <cstdio>
@@ -7,7 +7,6 @@
 
 #include "display/palette.h"
 #include "platform/console.h"
-#include "platform/platform.h"
 #include "platform/sound_kit.h"
 
 namespace zarno {
@@ -17,7 +16,6 @@ SoundSettingsRecord SoundSettings;
 namespace {
 
 const platform::SoundKit* KitOverride = nullptr;
-void (*FailureExit)() = nullptr;
 
 platform::SoundDevice* Device = nullptr;
 platform::SoundPlayer* Player = nullptr;
@@ -31,25 +29,25 @@ bool OpeningOutput = false;
 
 const platform::SoundKit& kit() { return KitOverride ? *KitOverride : platform::soundKit(); }
 
-[[noreturn]] void failWith(const std::string& reason) {
+bool failWith(const std::string& reason) {
     FailureReason = reason;
     soundFailure();
+    return false;
 }
 
-void check(int answer) {
-    if (answer != 0) failWith(kit().lastError());
-}
+// A step's answer: false once it has failed the sound.
+bool check(int answer) { return answer == 0 || failWith(kit().lastError()); }
 
 // An undo step: its flag is cleared whatever the kit answers, so no step is ever undone twice.
-void undo(bool& flag, int answer) {
+// Once the sound has failed, the answers of the undo steps are ignored.
+bool undo(bool& flag, int answer) {
     flag = false;
-    if (answer != 0 && !Failing) failWith(kit().lastError());
+    return answer == 0 || Failing || failWith(kit().lastError());
 }
 
 }  // namespace
 
 void useSoundKit(const platform::SoundKit* kit) { KitOverride = kit; }
-void setSoundFailureExit(void (*exit)()) { FailureExit = exit; }
 SoundSteps soundSteps() { return Steps; }
 
 void resetSoundSettings() {
@@ -64,65 +62,70 @@ void resetSoundSettings() {
     kit().options->surround = false;
 }
 
-void startSound() {
+bool startSound() {
     const platform::SoundKit& k = kit();
     k.options->expandedMemory = false;
     k.options->requireExpandedMemory = false;
     if (SoundSettings.deviceNumber < 0 || SoundSettings.deviceNumber >= k.deviceCount)
-        failWith("no sound device " + std::to_string(SoundSettings.deviceNumber));
+        return failWith("no sound device " + std::to_string(SoundSettings.deviceNumber));
     Device = &k.devices[SoundSettings.deviceNumber];
     Device->port = SoundSettings.port;
     Device->irq = SoundSettings.irq;
     Device->dma = SoundSettings.dma;
-    check(k.startTimerService());
+    if (!check(k.startTimerService())) return false;
     Steps.timerServiceStarted = true;
     OpeningOutput = SoundSettings.deviceNumber == 0;
-    check(Device->init(Device, SoundSettings.mixingRate, SoundSettings.outputMode));
+    const bool initialised = check(Device->init(Device, SoundSettings.mixingRate, SoundSettings.outputMode));
     OpeningOutput = false;
+    if (!initialised) return false;
     Steps.deviceInitialised = true;
+    return true;
 }
 
 void* startMusic(uint16_t firstChannel) {
-    if (!Device) failWith("no sound device was started");
+    if (!Device) {
+        failWith("no sound device was started");
+        return nullptr;
+    }
     Player = kit().s3mPlayer;
-    check(Player->init(Player, Device));
+    if (!check(Player->init(Player, Device))) return nullptr;
     Steps.playerInitialised = true;
     platform::SoundModule* module = nullptr;
-    check(Player->loadModule(Player, ModuleFileName, Device, &module));
+    if (!check(Player->loadModule(Player, ModuleFileName, Device, &module))) return nullptr;
     const uint16_t channels = module->channelCount;
-    check(Device->openChannels(Device, uint16_t(channels + firstChannel)));
+    if (!check(Device->openChannels(Device, uint16_t(channels + firstChannel)))) return nullptr;
     Steps.channelsOpen = true;
     // 7FFFh lies past the end of any order list, so the whole list plays and then repeats.
-    check(Player->playModule(Player, module, firstChannel, channels, 0, 0x7FFF));
+    if (!check(Player->playModule(Player, module, firstChannel, channels, 0, 0x7FFF))) return nullptr;
     Steps.modulePlaying = true;
-    check(Player->startUpdate(Player));
+    if (!check(Player->startUpdate(Player))) return nullptr;
     Steps.updateRunning = true;
     return module;
 }
 
-void stopMusic(void* moduleHandle) {
-    if (!Player || !Device) return;
-    undo(Steps.updateRunning, Player->stopUpdate(Player));
-    undo(Steps.modulePlaying, Player->stopModule(Player));
-    check(Player->freeModule(Player, static_cast<platform::SoundModule*>(moduleHandle), Device));
-    undo(Steps.playerInitialised, Player->close(Player));
+bool stopMusic(void* moduleHandle) {
+    if (!Player || !Device) return true;
+    if (!undo(Steps.updateRunning, Player->stopUpdate(Player))) return false;
+    if (!undo(Steps.modulePlaying, Player->stopModule(Player))) return false;
+    if (!check(Player->freeModule(Player, static_cast<platform::SoundModule*>(moduleHandle), Device))) return false;
+    if (!undo(Steps.playerInitialised, Player->close(Player))) return false;
     Player = nullptr;
-    undo(Steps.channelsOpen, Device->closeChannels(Device));
+    return undo(Steps.channelsOpen, Device->closeChannels(Device));
 }
 
-void stopSound() {
-    if (Steps.updateRunning) undo(Steps.updateRunning, Player->stopUpdate(Player));
-    if (Steps.modulePlaying) undo(Steps.modulePlaying, Player->stopModule(Player));
+bool stopSound() {
+    if (Steps.updateRunning && !undo(Steps.updateRunning, Player->stopUpdate(Player))) return false;
+    if (Steps.modulePlaying && !undo(Steps.modulePlaying, Player->stopModule(Player))) return false;
     if (Steps.playerInitialised) {
-        undo(Steps.playerInitialised, Player->close(Player));
+        if (!undo(Steps.playerInitialised, Player->close(Player))) return false;
         Player = nullptr;
     }
-    if (Steps.channelsOpen) undo(Steps.channelsOpen, Device->closeChannels(Device));
+    if (Steps.channelsOpen && !undo(Steps.channelsOpen, Device->closeChannels(Device))) return false;
     if (Steps.deviceInitialised) {
-        undo(Steps.deviceInitialised, Device->close(Device));
+        if (!undo(Steps.deviceInitialised, Device->close(Device))) return false;
         Device = nullptr;
     }
-    if (Steps.timerServiceStarted) undo(Steps.timerServiceStarted, kit().stopTimerService());
+    return !Steps.timerServiceStarted || undo(Steps.timerServiceStarted, kit().stopTimerService());
 }
 
 void soundFailure() {
@@ -138,8 +141,6 @@ void soundFailure() {
             "(from the menu: Play silently)\n",
             stderr);
     stopSound();
-    if (FailureExit) FailureExit();
-    platform::endProcess(0);
 }
 
 }  // namespace zarno

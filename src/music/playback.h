@@ -15,12 +15,15 @@ struct SoundSettingsRecord {
 
 extern SoundSettingsRecord SoundSettings;
 
+// Every step's failure is a sound failure (soundFailure): the operation then answers false (or
+// nullptr), and the caller takes the program's way out.
 void resetSoundSettings();
-void startSound();
-void* startMusic(uint16_t firstChannel);  // the module record; ends the program on failure
-void stopMusic(void* moduleHandle);
-void stopSound();
-[[noreturn]] void soundFailure();
+bool startSound();
+void* startMusic(uint16_t firstChannel);  // the module record
+bool stopMusic(void* moduleHandle);
+bool stopSound();
+// Text mode, "GUS Error" and the reason, and every started step undone.
+void soundFailure();
 
 }  // namespace zarno
 
@@ -32,11 +35,6 @@ namespace zarno {
 
 // The kit the layer calls: nullptr is the platform's own; tests stand a recording kit in.
 void useSoundKit(const platform::SoundKit* kit);
-
-// The way out after a sound failure has undone the layer's steps: the driver's releases what the
-// start-up took and ends the program; a test's throws. It must not return normally. Without
-// one, the process ends at once.
-void setSoundFailureExit(void (*exit)());
 
 // The layer's six flags, in the order in which stopSound looks at them.
 struct SoundSteps {

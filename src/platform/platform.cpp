@@ -17,6 +17,7 @@ std::atomic<bool> QuitFlag{false};
 std::atomic<unsigned> QuitCount{0};
 std::atomic<int> Abandoning{0};
 void (*ExitNotice)(int code) = nullptr;
+void (*ReportSink)(const std::string& line) = nullptr;
 
 void onQuitSignal(int signal) {
     if (signal == SIGHUP || signal == SIGQUIT) {
@@ -63,6 +64,17 @@ int finishPrinting(const char* program, int code) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
     std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(errno ? errno : EIO));
     return code == 0 ? 1 : code;
+}
+
+void setReportSink(void (*sink)(const std::string& line)) { ReportSink = sink; }
+
+bool reportLine(const std::string& line) {
+    if (ReportSink) {
+        ReportSink(line);
+        return true;
+    }
+    std::printf("%s\n", line.c_str());
+    return finishPrinting("zarno2", 0) == 0;
 }
 
 void setExitNotice(void (*notice)(int code)) { ExitNotice = notice; }

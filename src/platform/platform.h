@@ -2,6 +2,7 @@
 // Which implementation serves the clock, the screen and the audio output is chosen per service
 // (timer.h, video.h, audio_output.h) by the program's entry point.
 #pragma once
+#include <string>
 
 namespace zarno::platform {
 
@@ -30,6 +31,11 @@ void ignoreClosedPipes();
 // anything written to it was lost (a full disk, a reader gone), says so on standard error in
 // program's name and returns 1 in place of 0.
 int finishPrinting(const char* program, int code);
+
+// The run's report after its farewell (the audio hash): a line on standard output, or where the
+// entry point sends it. False, said on standard error, when it could not be written.
+bool reportLine(const std::string& line);
+void setReportSink(void (*sink)(const std::string& line));
 
 // Leaves the terminal as it was found, removes every output file not finished, flushes the
 // standard streams and ends the process: with code, or by the abandoning signal if one came.

@@ -23,10 +23,7 @@ protected:
         SoundSettings.irq = 5;
         SoundSettings.dma = 1;
     }
-    void startAll() {
-        startSound();
-        startMusic(0);
-    }
+    bool startAll() { return startSound() && startMusic(0) != nullptr; }
 };
 
 TEST_F(Layer, ResetGivesTheDefaultsAndThePanningSettings) {
@@ -103,15 +100,15 @@ TEST_F(Layer, ChannelsOpenedAreTheModulesChannelsAfterTheFirstChannel) {
 
 TEST_F(Layer, StopMusicThenStopSoundUndoEveryStepOnceInOrder) {
     chooseSilent();
-    startAll();
+    ASSERT_TRUE(startAll());
     calls().clear();
-    stopMusic(&sound.module());
+    EXPECT_TRUE(stopMusic(&sound.module()));
     EXPECT_EQ(calls(), (Calls{"stopUpdate", "stopModule", "freeModule", "playerClose", "closeChannels"}));
     const SoundSteps s = soundSteps();
     EXPECT_FALSE(s.updateRunning || s.modulePlaying || s.playerInitialised || s.channelsOpen);
     EXPECT_TRUE(s.deviceInitialised && s.timerServiceStarted);
     calls().clear();
-    stopSound();
+    EXPECT_TRUE(stopSound());
     EXPECT_EQ(calls(), (Calls{"close nosound", "stopTimerService"}));
     calls().clear();
     stopSound();
@@ -128,7 +125,7 @@ TEST_F(Layer, StopSoundWhilePlayingUndoesTheSixStepsInItsOrder) {
 }
 
 // Each kit operation of the start-up failing in turn: the "GUS Error" line, then exactly the
-// started steps undone in stopSound's order, then the exit.
+// started steps undone in stopSound's order, and the step answers that it failed.
 TEST_F(Layer, AFailureUndoesExactlyTheStepsThatHadSucceeded) {
     struct Case {
         const char* failing;
@@ -149,7 +146,7 @@ TEST_F(Layer, AFailureUndoesExactlyTheStepsThatHadSucceeded) {
         sound.kit().calls.clear();
         sound.kit().failing = {c.failing};
         ::testing::internal::CaptureStdout();
-        EXPECT_THROW(startAll(), test::SoundExit) << c.failing;
+        EXPECT_FALSE(startAll()) << c.failing;
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "GUS Error\n") << c.failing;
         const auto failed = std::find_if(calls().begin(), calls().end(),
                                          [&](const std::string& call) { return call.rfind(c.failing, 0) == 0; });
@@ -162,7 +159,7 @@ TEST_F(Layer, FailuresWhileUndoingAreIgnoredAndEveryStepIsTriedOnce) {
     chooseSilent();
     sound.kit().failing = {"openChannels", "playerClose", "close"};
     ::testing::internal::CaptureStdout();
-    EXPECT_THROW(startAll(), test::SoundExit);
+    EXPECT_FALSE(startAll());
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "GUS Error\n");
     EXPECT_EQ(Calls(calls().end() - 3, calls().end()), (Calls{"playerClose", "close nosound", "stopTimerService"}));
     EXPECT_FALSE(soundSteps().timerServiceStarted);
@@ -174,7 +171,7 @@ TEST_F(Layer, AFailureAtShutdownClosesWhatIsLeftOnce) {
     sound.kit().failing = {"freeModule"};
     calls().clear();
     ::testing::internal::CaptureStdout();
-    EXPECT_THROW(stopMusic(&sound.module()), test::SoundExit);
+    EXPECT_FALSE(stopMusic(&sound.module()));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "GUS Error\n");
     EXPECT_EQ(calls(), (Calls{"stopUpdate", "stopModule", "freeModule", "playerClose", "closeChannels", "close nosound",
                               "stopTimerService"}));
@@ -182,7 +179,7 @@ TEST_F(Layer, AFailureAtShutdownClosesWhatIsLeftOnce) {
 
 TEST_F(Layer, ADeviceNumberOutsideTheTableIsASoundFailure) {
     ::testing::internal::CaptureStdout();
-    EXPECT_THROW(startSound(), test::SoundExit);  // no answer stored: device number -1
+    EXPECT_FALSE(startSound());  // no answer stored: device number -1
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "GUS Error\n");
     EXPECT_TRUE(calls().empty());
 }

@@ -68,8 +68,6 @@ const std::string& lastError() { return LastError; }
 
 const platform::SoundKit Kit = {Devices, 2, &Player, &Options, startTimerService, stopTimerService, lastError};
 
-void throwingExit() { throw SoundExit{}; }
-
 }  // namespace
 
 RecordedSound::RecordedSound() {
@@ -78,14 +76,12 @@ RecordedSound::RecordedSound() {
     Options = platform::SoundOptions{true, true, true, true};
     for (auto& d : Devices) d.port = 0, d.irq = 0, d.dma = 0;
     useSoundKit(&Kit);
-    setSoundFailureExit(throwingExit);
     resetSoundSettings();
 }
 
 RecordedSound::~RecordedSound() {
     resetSoundSettings();
     useSoundKit(nullptr);
-    setSoundFailureExit(nullptr);
 }
 
 RecordingKit& RecordedSound::kit() { return Recording; }

@@ -13,7 +13,7 @@ struct RecordingKit {
     uint16_t moduleChannels = 10;
 };
 
-// Installs the recording kit into the layer (and the throwing failure exit); the destructor
+// Installs the recording kit into the layer; the destructor
 // puts the platform's kit back.
 class RecordedSound {
 public:
@@ -27,8 +27,5 @@ public:
     platform::SoundModule& module();
     platform::SoundOptions& options();
 };
-
-// What the failure exit throws instead of ending the program.
-struct SoundExit {};
 
 }  // namespace zarno::test

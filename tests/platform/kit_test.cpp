@@ -27,9 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SoundExit {};
-void throwingExit() { throw SoundExit{}; }
-
 std::vector<uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -73,12 +70,10 @@ protected:
         platform::setModuleDirectory(ZARNO_BUILD_DIR);
         Capture = Captured{};
         platform::setTickAudioSink(&CaptureSink);
-        setSoundFailureExit(throwingExit);
         resetSoundSettings();
     }
     void TearDown() override {
         stopSound();
-        setSoundFailureExit(nullptr);
         platform::setModuleDirectory("");
         platform::setTickAudioSink(nullptr);
         platform::useVirtualPlatform();
@@ -93,7 +88,7 @@ protected:
         startSound();
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        EXPECT_THROW(startMusic(0), SoundExit) << reason;
+        EXPECT_EQ(startMusic(0), nullptr) << reason;
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "GUS Error\n") << reason;
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(err.rfind("zarno2: ", 0), 0u) << err;
@@ -237,12 +232,7 @@ TEST_F(RealKit, AnAudioOutputThatCannotOpenShowsTheGusErrorLineAndWhy) {
     SoundSettings.deviceNumber = platform::AudioOutputDevice;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    bool failed = false;
-    try {
-        startSound();
-    } catch (const SoundExit&) {
-        failed = true;
-    }
+    const bool failed = !startSound();
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
     stopSound();
@@ -266,9 +256,7 @@ TEST_F(RealKit, OtherThreadsLinesComeThroughWhileTheDeviceOpensAndCloses) {
         for (; speaking; usleep(100)) std::fprintf(stderr, "zarno2: line %d\n", said++);
     });
     for (int round = 0; round < 3; ++round) {
-        try {
-            startSound();
-        } catch (const SoundExit&) {}
+        startSound();
         stopSound();
     }
     speaking = false;
