@@ -254,15 +254,23 @@ TEST(WindowOnTheDesktop, NamedAsTheDesktopEntryWithItsIconAndFullScreenWithoutAM
         "$1" --sound none --fullscreen </dev/null >"$2/out.txt" 2>"$2/err.txt" &
         pid=$!
         w=$(xdotool search --sync --name '^zarno2' | head -1)
-        geometry() { sleep 1; xwininfo -id "$w" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-                                                   /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}'; }
-        geometry
+        # The window's size and place once they match the pattern, or as they are after 15 s.
+        geometry() {
+            for _ in $(seq 75); do
+                g=$(xwininfo -id "$w" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                                            /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}')
+                case "$g" in $1) break ;; esac
+                sleep 0.2
+            done
+            echo "$g"
+        }
+        geometry '1280x1024+0+0'
         xprop -id "$w" WM_CLASS
         xprop -id "$w" _NET_WM_ICON | head -1
         xdotool key --window "$w" alt+Return
-        geometry
+        geometry '960x720+*'
         xdotool key --window "$w" alt+Return
-        geometry
+        geometry '1280x1024+0+0'
         kill -TERM "$pid"
         wait "$pid"
         echo "ended with $?")sh";
