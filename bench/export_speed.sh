@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What the exports cost, as medians of runs taken in turn, so a busy machine slows them alike:
 # the headless show with and without --frame-log (and --frames), then --record in the standard
-# and the archive quality, each with its size and its PSNR and SSIM against the exact 1440x1080
-# nearest-neighbour enlargement of the show's frames.
+# and the archive quality, sharp and with the CRT look, at 1080, 1200 and 2160 lines, each with its
+# size, its speed against real time, and its PSNR and SSIM against the exact frames of the picture
+# pipeline.
 #
 #   bench/export_speed.sh [BUILD_DIR] [ROUNDS] [EARLIER_PROGRAM]
 #
@@ -83,19 +84,30 @@ fi
 
 echo
 echo "== --record --sound gus, $rounds rounds in turn; median wall time, size"
-records=(standard archive)
+# name: the options beside --record; the standard video is an .mp4, the archive an .mkv.
+declare -A recordOptions=(
+  [standard]=""
+  [standard-vga]="--crt vga"
+  [standard-1200]="--size 1200"
+  [standard-2160-vga]="--size 2160 --crt vga"
+  [archive]="--quality archive"
+  [archive-vga]="--quality archive --crt vga"
+)
+records=(standard standard-vga standard-1200 standard-2160-vga archive archive-vga)
 [[ -n "$earlier" ]] && records=(earlier "${records[@]}")
+videoOf() { case "$1" in earlier) echo "$work/earlier.mp4" ;; archive*) echo "$work/$1.mkv" ;; *) echo "$work/$1.mp4" ;; esac; }
 for ((round = 0; round < rounds; ++round)); do
   for r in "${records[@]}"; do
-    case "$r" in
-      earlier) timed earlier "$earlier" --record "$work/earlier.mp4" --sound gus; file="$work/earlier.mp4" ;;
-      standard) timed standard "$program" --record "$work/standard.mp4" --sound gus; file="$work/standard.mp4" ;;
-      archive)
-        timed archive "$program" --record "$work/archive.mkv" --quality archive --sound gus
-        file="$work/archive.mkv"
-        ;;
-    esac
+    file=$(videoOf "$r")
+    if [[ "$r" == earlier ]]; then
+      timed earlier "$earlier" --record "$file" --sound gus
+    else
+      # shellcheck disable=SC2086
+      timed "$r" "$program" --record "$file" --sound gus ${recordOptions[$r]}
+    fi
     [[ -f "$file" ]] && sizes[$r]=$(stat -c %s "$file")
+    # The videos are kept for the comparison below only from the last round.
+    ((round + 1 < rounds)) && rm -f "$file"
   done
 done
 echo "  (the show plays 125.8 s)"
@@ -106,20 +118,33 @@ for r in "${records[@]}"; do
 done
 
 echo
-echo "== Against the exact enlargement (RGB; PSNR in dB: average and the worst frame; SSIM over all)"
-"$program" --headless --sound none --frames "$work/exact" >/dev/null
-for r in "${records[@]}"; do
-  case "$r" in earlier) file="$work/earlier.mp4" ;; standard) file="$work/standard.mp4" ;; archive) file="$work/archive.mkv" ;; esac
-  [[ -f "$file" ]] || continue
-  # Both streams numbered frame by frame, the frames enlarged as the recording enlarges them.
-  ffmpeg -hide_banner -nostdin -loglevel info -i "$file" -i "$work/exact/%05d.png" -lavfi \
+echo "== Against the exact frames of the picture pipeline (RGB; PSNR in dB: average and the worst frame; SSIM over all)"
+# The archive holds the pipeline's frames bit for bit (the recorder's tests hold it to them), so
+# each standard video is measured against the archive of its size and look, frame by frame.
+compare() {
+  local name="$1" video="$2" exact="$3"
+  [[ -f "$video" && -f "$exact" ]] || return 0
+  ffmpeg -hide_banner -nostdin -loglevel info -i "$video" -i "$exact" -lavfi \
     "[0:v]format=gbrp,settb=expr=1,setpts=N,split[v1][v2];
-     [1:v]format=rgb24,scale=1440:1080:flags=neighbor,format=gbrp,settb=expr=1,setpts=N,split[e1][e2];
+     [1:v]format=gbrp,settb=expr=1,setpts=N,split[e1][e2];
      [v1][e1]psnr;[v2][e2]ssim" -f null - 2>"$work/quality.log" || true
   psnr=$(grep -o 'PSNR r:.*' "$work/quality.log" | tail -1)
   ssim=$(grep -o 'SSIM R:.*' "$work/quality.log" | tail -1)
   average=$(sed -n 's/.*average:\([^ ]*\).*/\1/p' <<<"$psnr")
   least=$(sed -n 's/.*min:\([^ ]*\).*/\1/p' <<<"$psnr")
   all=$(sed -n 's/.*All:\([^ ]*\).*/\1/p' <<<"$ssim")
-  printf "  %-22s PSNR average %-8s worst frame %-8s SSIM %s\n" "$r" "${average:-?}" "${least:-?}" "${all:-?}"
+  printf "  %-22s PSNR average %-8s worst frame %-8s SSIM %s\n" "$name" "${average:-?}" "${least:-?}" "${all:-?}"
+}
+compare standard "$(videoOf standard)" "$(videoOf archive)"
+compare standard-vga "$(videoOf standard-vga)" "$(videoOf archive-vga)"
+[[ -n "$earlier" ]] && compare earlier "$(videoOf earlier)" "$(videoOf archive)"
+# The larger sizes against archives of a stretch of the show (the whole would take many GB).
+for r in standard-1200 standard-2160-vga; do
+  # shellcheck disable=SC2086
+  "$program" --record "$work/clip-$r.mp4" --sound none --start 600 --end 899 ${recordOptions[$r]} >/dev/null 2>&1
+  # shellcheck disable=SC2086
+  "$program" --record "$work/clip-$r.mkv" --sound none --start 600 --end 899 --quality archive \
+    ${recordOptions[$r]} >/dev/null 2>&1
+  compare "$r (frames 600-899)" "$work/clip-$r.mp4" "$work/clip-$r.mkv"
+  rm -f "$work/clip-$r.mp4" "$work/clip-$r.mkv"
 done

@@ -6,7 +6,6 @@ include(GNUInstallDirs)
 
 set(ZARNO_HOMEPAGE "https://example.net/zarno2" CACHE STRING
   "The project's web address, serving the repository's files: the metainfo's screenshot is docs/ under it")
-set(ZARNO_RELEASE_DATE 2026-12-24)
 set(ZARNO_MAINTAINER "The zarno2 developers <zarno2@example.net>")
 
 set(ZARNO_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)

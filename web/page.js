@@ -156,8 +156,10 @@
     resume() { if (this.context && !document.hidden) this.context.resume().then(() => this.check(), () => {}); },
   };
 
-  // ---- The screen. Marks on the page's timeline, for measuring: the first picture (the text
-  // screen), the first frame of the show, and the end of the program with the audio's record.
+  // ---- The screen. Marks on the page's timeline, for measuring: the program's code compiled and
+  // its start (below), the first picture (the text screen), the first frame of the show, and the
+  // end of the program with the audio's record. A picture comes when the program hands the page
+  // the control, which the virtual clock does only at the end.
   let firstPicture = true, firstFrame = true;
   let image = null;
   function showPicture(rgba, width, height, text) {
@@ -240,6 +242,12 @@
     const hooks = {};
     const options = {
       noInitialRun: true,
+      // The instance of the code compiled once, with this instance's imports.
+      instantiateWasm: (imports, receive) => {
+        code.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+          .catch(fail);
+        return {};
+      },
       page: {
         nowMs,
         takeKey: () => (hooks.run && hooks.run.keys.length ? hooks.run.keys.shift() : -1),
@@ -265,11 +273,12 @@
       },
       onExit: () => hooks.run && ended(hooks.run),
       preRun: [(module) => {
-        performance.mark('zarno2-program');
         if (file) module.FS.writeFile(file.kind === 'pack' ? '/' + file.name : '/zarno2.s3m', file.bytes);
       }],
     };
-    return createZarno2(options).then((module) => {
+    let fail;
+    const failed = new Promise((resolve, reject) => { fail = reject; });
+    return Promise.race([failed, createZarno2(options)]).then((module) => {
       hooks.module = module;
       return { module, hooks };
     });
@@ -318,6 +327,7 @@
       const args = [programQuery(choice)];
       if (file) args.push(file.kind === 'pack' ? '--pack' : '--module', file.name);
       try {
+        performance.mark('zarno2-program');
         module.callMain(args);
       } catch (e) {
         if (!(e && e.name === 'ExitStatus')) throw e;
@@ -659,16 +669,58 @@
 
   // ---- The program: built with WebAssembly SIMD, and without for a browser that does not take
   // it, which the page tells by validating a function of SIMD instructions the blurs use
-  // (i16x8.splat twice, i32x4.extmul_low_i16x8_s). The one page holds both programs as text;
-  // the other loads the one it needs from beside it.
+  // (i16x8.splat twice, i32x4.extmul_low_i16x8_s). Served, the page fetches the program's code
+  // at once and compiles it as it arrives, while the program's script loads; the one-file page
+  // holds both scripts and both codes as text, the SIMD code gzipped, unpacked as it compiles
+  // (the scalar one plain, for browsers too old to unpack). Every instance is made from the code
+  // compiled once.
   const SimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
     10, 15, 1, 13, 0, 65, 0, 253, 16, 65, 0, 253, 16, 253, 188, 1, 11]);
-  const simd = typeof WebAssembly === 'object' && WebAssembly.validate(SimdProbe);
-  const program = simd ? 'zarno2' : 'zarno2-scalar';
-  document.documentElement.dataset.program = program;
+  // Told once the page is parsed: the programs come after this script.
+  let onePage = false, program = null;
+  function chooseProgram() {
+    onePage = !!document.getElementById('zarno2-code');
+    const simd = typeof WebAssembly === 'object' && WebAssembly.validate(SimdProbe) &&
+      (!onePage || typeof DecompressionStream === 'function');
+    program = simd ? 'zarno2' : 'zarno2-scalar';
+    document.documentElement.dataset.program = program;
+  }
+
+  function bytesOf(base64) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+    const text = atob(base64), bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+  // The mark 'zarno2-compiled' tells how: "streamed" or "whole".
+  function compiled(how) {
+    return (module) => {
+      performance.mark('zarno2-compiled', { detail: how });
+      return module;
+    };
+  }
+  function compileFetched(url) {
+    const whole = () => fetch(url).then((r) => {
+      if (!r.ok) throw new Error(url + ': ' + r.status + ' ' + r.statusText);
+      return r.arrayBuffer();
+    }).then((b) => WebAssembly.compile(b)).then(compiled('whole'));
+    // A server that does not say application/wasm is read whole first.
+    if (!WebAssembly.compileStreaming) return whole();
+    return WebAssembly.compileStreaming(fetch(url)).then(compiled('streamed'), whole);
+  }
+  function compileInside(element) {
+    const bytes = bytesOf(element.textContent.trim());
+    if (element.dataset.encoding !== 'gzip') return WebAssembly.compile(bytes).then(compiled('whole'));
+    const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return WebAssembly.compileStreaming(new Response(unpacked, { headers: { 'Content-Type': 'application/wasm' } }))
+      .then(compiled('streamed'));
+  }
+  let code = null;
+
   function loadProgram(then) {
+    code = onePage ? compileInside(document.getElementById(program + '-code')) : compileFetched(program + '.wasm');
     const script = document.createElement('script');
-    const inside = document.getElementById(simd ? 'program' : 'program-scalar');
+    const inside = onePage && document.getElementById(program);
     if (inside) {
       script.text = inside.textContent;
       document.head.appendChild(script);
@@ -689,7 +741,7 @@
         : 'zarno2.js did not load: the show cannot start.');
       return;
     }
-    if (location.protocol === 'file:' && !document.getElementById('program')) {
+    if (location.protocol === 'file:' && !onePage) {
       $('loading').hidden = true;
       say('This page cannot load its program from disk: open zarno2.html, beside it, instead.');
       return;
@@ -710,7 +762,11 @@
       startRun(null);
     }
   }
-  const start = () => (location.protocol === 'file:' && !document.getElementById('program') ? ready() : loadProgram(ready));
+  const start = () => {
+    chooseProgram();
+    if (location.protocol === 'file:' && !onePage) ready();
+    else loadProgram(ready);
+  };
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
   else start();
 })();

@@ -36,9 +36,10 @@ std::vector<uint8_t> greys(const std::vector<uint8_t>& heights) {
     return rgb;
 }
 
-Item indexed(std::string name, const uint8_t* pixels, int width, int height, const uint8_t* dac) {
+Item indexed(std::string name, const uint8_t* pixels, int width, int height, const uint8_t* dac,
+             exports::PixelShape shape = exports::PixelShape::Square) {
     return {std::move(name), [=](const std::string& path, std::string& temporary, std::string& error) {
-                return exports::stageIndexedPng(path, pixels, width, height, dac, temporary, error);
+                return exports::stageIndexedPng(path, pixels, width, height, dac, temporary, error, shape);
             }};
 }
 
@@ -84,8 +85,8 @@ bool writeInspection(const std::string& dir, const FrameStudy& study, std::strin
     const int width = pictureBufferWidth(study.scene);
     std::vector<Item> items;
     for (size_t i = 0; i < study.stages.size(); ++i)
-        items.push_back(
-            indexed(stageFileName(i + 1, study.stages[i].stage), study.stages[i].pixels.data(), 320, 200, dac));
+        items.push_back(indexed(stageFileName(i + 1, study.stages[i].stage), study.stages[i].pixels.data(), 320, 200,
+                                dac, exports::PixelShape::Vga));
     items.push_back(indexed("palette.png", swatches.data(), 256, 256, dac));
     items.push_back(text("palette.json", paletteJson(study)));
     items.push_back(text("state.json", stateJson(study)));

@@ -47,6 +47,7 @@ namespace {
 using namespace std::string_view_literals;
 
 // "■" is code page 437's FEh. One line feed, no carriage return, then the console's "$".
+const std::string_view ShowTitle = "Los Rulomes de la Zarno (Zarno Dos)";
 const std::string_view FarewellLine = "ZARNO 2: Los Rulomes de la Zarno \xFE kolvira \xFE zarno2@example.net\n$"sv;
 
 // The exports see every frame and every scene as the screen does.
@@ -108,10 +109,25 @@ private:
     Ending ending_;  // the way out a failed step took
 };
 
+// The video's frames as the window would show them at the video's size.
+exports::VideoPicture videoPicture(const ShowOptions& o) {
+    using namespace view;
+    return {findLook(o.crt).value_or(Look::Sharp),
+            parseFrameSize(o.size).value_or(FrameSize{exports::VideoWidth, exports::VideoHeight}),
+            o.scale == "integer" ? Scale::Integer : Scale::Fit, o.aspect == "square" ? Aspect::Square : Aspect::Crt};
+}
+
 StartUp::StartUp(const ShowOptions& options)
     : options_(options),
-      sinks_{options.frameLog, options.framesDir, options.record, options.contactSheet,
-             options.quality == "archive" ? exports::VideoQuality::Archive : exports::VideoQuality::Standard} {}
+      sinks_{options.frameLog,
+             options.framesDir,
+             options.record,
+             options.contactSheet,
+             options.quality == "archive" ? exports::VideoQuality::Archive : exports::VideoQuality::Standard,
+             videoPicture(options),
+             {std::string(ShowTitle), std::string(ZARNO_RELEASE_DATE).substr(0, 4)},
+             options.audio,
+             view::parseFrameSize(options.size).value_or(view::FrameSize{})} {}
 
 // A step failed: false, with the way out it takes.
 bool StartUp::stop(int code, std::string_view line, std::string reason) {
@@ -175,7 +191,7 @@ bool StartUp::startMemoryAndPack() {
 bool StartUp::startSoundAndScreen() {
     resetSoundSettings();
     platform::writeLine("");
-    platform::writeLine("Demo: Los Rulomes de la Zarno (Zarno Dos)");
+    platform::writeLine("Demo: " + std::string(ShowTitle));
     if (!chooseSoundSetup()) return stop(0);
     exports::openShutter(options_.shots);
     done_.shutter = true;

@@ -9,7 +9,7 @@ struct ShowOptions {
     bool headless = false;
     bool fullscreen = false;
     std::string pack;  // another pack file; checked before the show
-    std::string frameLog, framesDir, record, contactSheet;
+    std::string frameLog, framesDir, record, contactSheet, audio;
     std::string quality = "standard";  // the video's: "standard" (H.264) or "archive" (lossless)
     std::string sound = "ask";         // "ask", "none" or "gus"
     std::string blur = "fastest";      // or a blur variant's name

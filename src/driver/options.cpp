@@ -176,7 +176,7 @@ Option frameSize() {
     return {"size",
             0,
             "LINES|WxH",
-            "the size of the video and of Shift+F12's shots",
+            "the size of the video, --frames and Shift+F12",
             Scope::CommandLine,
             [](ProgramOptions& o, const std::string& value, std::string& why) {
                 if (view::parseFrameSize(value)) {
@@ -216,10 +216,11 @@ std::vector<Option> buildTable() {
         text("pack", "FILE", &S::pack, "play the show with another pack, checked first", Scope::Setting),
         toggle("headless", 0, &S::headless, "no window: the show on the virtual clock", Scope::CommandLine),
         text("frame-log", "FILE", &S::frameLog, "a line per frame: number, ticks, hash, scene", Scope::CommandLine),
-        text("frames", "DIR", &S::framesDir, "every frame as an indexed PNG in DIR", Scope::CommandLine),
+        text("frames", "DIR", &S::framesDir, "every frame as a PNG: indexed, or at --size", Scope::CommandLine),
         text("record", "FILE.mp4", &S::record, "the show as a video with sound (needs ffmpeg)", Scope::CommandLine),
         quality(),
         frameSize(),
+        text("audio", "FILE.wav", &S::audio, "the mixed sound alone, as WAV or FLAC", Scope::CommandLine),
         text("contact-sheet", "FILE.png", &S::contactSheet, "one frame from the middle of every scene",
              Scope::CommandLine),
         choice("pacing", {"host", "exact"}, &S::pacing, "on the display's refresh, or timed exactly", Scope::Setting),
@@ -229,7 +230,7 @@ std::vector<Option> buildTable() {
         crtLook(),
         volume(),
         text("shots", "DIR", &S::shots, "where F12 and Shift+F12 save screenshots", Scope::Setting),
-        place("start", &S::start, "begin at a frame, a time M:SS or a scene"),
+        place("start", &S::start, "begin at a frame, a time (65.3, 1:05) or a scene"),
         place("end", &S::end, "end there; with --record, cut a clip"),
         blurChoice(),
         inspectFrame(),
@@ -389,7 +390,8 @@ std::string settingsText(const ProgramOptions& o) {
 }
 
 void settleOptions(ProgramOptions& o) {
-    if (!o.record.empty() || !o.contactSheet.empty() || o.audioHash || o.inspectFrame != 0) o.headless = true;
+    if (!o.record.empty() || !o.contactSheet.empty() || !o.audio.empty() || o.audioHash || o.inspectFrame != 0)
+        o.headless = true;
     // An inspection is a tool's run: it asks nothing.
     if (o.inspectFrame != 0 && o.sound == "ask") o.sound = "none";
 }

@@ -54,8 +54,9 @@ bool applySettings(const std::string& text, const std::string& fileName, Program
 // Every setting in force, one "key = value" line each, in the settings file's form.
 std::string settingsText(const ProgramOptions& o);
 
-// What the options imply: a recording, a contact sheet, the audio hash or an inspection is made
-// on the virtual clock, and an inspection answers no sound question it was not given.
+// What the options imply: a recording, a contact sheet, the sound alone, the audio hash or an
+// inspection is made on the virtual clock, and an inspection answers no sound question it was
+// not given.
 void settleOptions(ProgramOptions& o);
 
 }  // namespace zarno

@@ -408,9 +408,10 @@ bool runViewedShow(const ViewerSettings& settings, std::string& error) {
 std::string viewerHelp() {
     std::string text = "In the window (and in the page):\n" + platform::keyHelpText() +
                        "\n"
-                       "Places for --start and --end: a frame number (from 1), a show time M:SS or\n"
-                       "M:SS.s, or a scene (--end SCENE ends with that scene's last frame), written\n"
-                       "with blanks or with _ as in the frame log:\n";
+                       "Places for --start and --end: a frame number (from 1); a show time, as 1:05,\n"
+                       "1:05.3, 65.3 (seconds) or 1m05s, which names the frame on screen then; or a\n"
+                       "scene (--end SCENE ends with that scene's last frame), written with blanks or\n"
+                       "with _ as in the frame log:\n";
     std::string line = " ";
     for (std::string_view name : SceneNames) {
         const std::string token = " " + exports::sceneToken(name);

@@ -2,12 +2,14 @@
 // export and summarise them, for checking the re-creation and for sharing the show.
 #include "export/exports.h"
 
+#include "export/audio_master.h"
 #include "export/contact_sheet.h"
 #include "export/frame_hash.h"
 #include "export/frame_log.h"
 #include "export/png_writer.h"
 #include "export/recorder.h"
 #include "export/sink_queue.h"
+#include "platform/dac.h"
 #include "platform/threads.h"
 #include "platform/tick_audio.h"
 #include "platform/whole_file.h"
@@ -101,11 +103,33 @@ std::string framePath(uint32_t frame) {
     return (std::filesystem::path(Current.options.framesDir) / name).string();
 }
 
+// A frame at a size asked for: drawn as the window draws the picture at that size, in its look,
+// by a pipeline of the worker's own.
+bool stageSizedFrame(QueuedItem& item) {
+    thread_local view::PicturePipeline pipeline;
+    thread_local std::vector<uint32_t> colours(64000), frame;
+    thread_local std::vector<uint8_t> rgb;
+    const VideoPicture& p = Current.options.picture;
+    const view::FrameSize size = Current.options.framesSize;
+    const std::array<uint8_t, 768> dac = platform::dacTo8Bit(item.dac.data());
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const uint8_t* c = &dac[3 * size_t(item.pixels[i])];
+        colours[i] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    }
+    frame.resize(size_t(size.width) * size_t(size.height));
+    pipeline.drawFrame(colours.data(), p.look, p.scale, p.aspect, frame.data(), size.width, size.height);
+    rgb.resize(frame.size() * 3);
+    view::toRgb(frame.data(), frame.size(), rgb.data());
+    return stageRgbPng(framePath(item.frame), rgb.data(), size.width, size.height, item.staged, item.failure);
+}
+
 void saveFrame(QueuedItem& item) {
     if (!makeFramesDirectory(item.failure)) return;
-    if (!stageIndexedPng(framePath(item.frame), item.pixels.data(), 320, 200, item.dac.data(), item.staged,
-                         item.failure))
-        return;
+    const bool staged = Current.options.framesSize.width > 0
+                            ? stageSizedFrame(item)
+                            : stageIndexedPng(framePath(item.frame), item.pixels.data(), 320, 200, item.dac.data(),
+                                              item.staged, item.failure, PixelShape::Vga);
+    if (!staged) return;
     std::lock_guard lock(Directory.mutex);
     try {
         Directory.temporaries.push_back(item.staged);
@@ -163,10 +187,12 @@ void deliver(QueuedItem& item) {
     switch (item.kind) {
         case QueuedItem::Kind::Scene:
             Current.scene = item.scene;
+            recordScene(item.scene);
             if (!Current.options.contactSheet.empty()) contactSheetScene(item.scene.c_str());
             break;
         case QueuedItem::Kind::Sound:
             recordSound(item.rate, item.channels, item.samples.data(), item.samples.size());
+            writeAudioMaster(item.rate, item.channels, item.samples.data(), item.samples.size());
             break;
         case QueuedItem::Kind::Frame: {
             logFrame(item);
@@ -240,6 +266,7 @@ bool checkSinks(const SinkOptions& options, std::string& error) {
         return false;
     }
     if (!options.record.empty() && !checkRecording(options.record, options.quality, error)) return false;
+    if (!options.audio.empty() && !checkAudioMaster(options.audio, error)) return false;
     return checkFile("contact sheet", options.contactSheet, error);
 }
 
@@ -247,13 +274,15 @@ bool openSinks(const SinkOptions& options, std::string& error) {
     abandonSinks();
     Current.options = options;
     if (!checkSinks(options, error) || (!options.frameLog.empty() && !openLog(options.frameLog, error)) ||
-        (!options.record.empty() && !startRecording(options.record, options.quality, error))) {
+        (!options.record.empty() &&
+         !startRecording(options.record, options.quality, options.picture, options.tags, error)) ||
+        (!options.audio.empty() && !openAudioMaster(options.audio, error))) {
         abandonSinks();
         return false;
     }
-    if (!options.record.empty()) platform::setTickAudioSink(&Soundtrack);
+    if (!options.record.empty() || !options.audio.empty()) platform::setTickAudioSink(&Soundtrack);
     if (!options.frameLog.empty() || !options.framesDir.empty() || !options.record.empty() ||
-        !options.contactSheet.empty())
+        !options.contactSheet.empty() || !options.audio.empty())
         Queue.start(workersFor(options), prepare, deliver);
     return true;
 }
@@ -294,6 +323,7 @@ bool closeSinks(std::string& error) {
     if (!placeFrames(step)) noteFailure(step);
     if (!closeLog(step)) noteFailure(step);
     if (!finishRecording(step)) noteFailure(step);
+    if (!finishAudioMaster(step)) noteFailure(step);
     if (!Current.options.contactSheet.empty() && !writeContactSheet(Current.options.contactSheet, step))
         noteFailure(step);
     error = Current.failure;
@@ -307,6 +337,7 @@ void abandonSinks() {
     dropFrames();
     if (Current.log) Current.log->discard();
     abandonRecording();
+    abandonAudioMaster();
     clear();
 }
 

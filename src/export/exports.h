@@ -18,6 +18,10 @@ struct SinkOptions {
     std::string record;
     std::string contactSheet;
     VideoQuality quality = VideoQuality::Standard;
+    VideoPicture picture;  // the video's frames, and the look of the frames at a size
+    VideoTags tags;
+    std::string audio;           // the mixed sound alone, .wav or .flac
+    view::FrameSize framesSize;  // the frames' PNGs at this size in the picture's look; none: indexed
 };
 
 // Whether every output can be written where it is to go (and the encoder is there), before

@@ -1,5 +1,6 @@
 #include "export/recorder.h"
 
+#include "export/frame_pipe.h"
 #include "export/process.h"
 #include "platform/dac.h"
 #include "platform/platform.h"
@@ -33,13 +34,18 @@ constexpr size_t MessageLimit = 200;
 // After a request to quit, an encoder that takes no bytes for this long has stopped reading.
 constexpr auto StuckAfterQuit = std::chrono::seconds(3);
 
-// A frame as the encoder reads it: the indices, then the palette as 256 native 32-bit ARGB words.
-constexpr size_t PaletteBytes = 1024;
-constexpr size_t FrameBytes = 64000 + PaletteBytes;
 // The pipes hold this much, so that the encoders and the worker seldom wait for each other.
 constexpr size_t PipeBytes = 1 << 20;
 // How long a write waits for room in a pipe before it looks for a request to quit again.
 constexpr int PipeWaitMs = 100;
+
+// How a write to an encoder came out: all of it went in, the wait for the encoder to take it
+// was given up, the encoder no longer reads, or the pipe failed (error says why).
+struct Written {
+    enum class How : uint8_t { All, GivenUp, Closed, Failed };
+    How how = How::All;
+    std::string error;
+};
 
 struct Recording {
     bool active = false;
@@ -49,10 +55,19 @@ struct Recording {
     fs::path tempDir;
     platform::ChildProcess encoder;
     platform::ChildProcess soundEncoder;
-    uint64_t videoBytes = 0, soundBytes = 0;  // written to the encoders' pipes
+    uint64_t videoBytes = 0, soundBytes = 0;  // written to the encoders' pipes (the video's by the pipe)
     bool soundStarted = false;                // its first samples came, whether or not it could be started
     std::string failure;                      // the first error, once the encode has gone wrong
-    std::array<uint8_t, FrameBytes> frame{};
+    VideoPicture picture;
+    VideoTags tags;
+    std::array<uint32_t, 320 * 200> colours{};  // the frame in its colours
+    FramePipe pipe;                             // drawing the frames and writing them to the encoder
+    Written writeFailure;                       // the pipe's failed write, once it has failed
+    struct Chapter {
+        std::string name;
+        int first;  // the video's frame it begins at, from 0
+    };
+    std::vector<Chapter> chapters;
     int frames = 0;
     Clock::time_point started;
     Clock::time_point lastDrawn;
@@ -123,21 +138,27 @@ bool makeTempDir(fs::path& made, std::string& error) {
     return true;
 }
 
-// The scaler's threads: enough to keep up with the encoder, which has the other cores; the
-// archive's scaler writes four bytes a pixel and needs more of them.
-std::string scaleThreads(VideoQuality quality) {
-    const int cores = platform::usableCores();
-    return std::to_string(quality == VideoQuality::Archive ? std::clamp(cores / 2, 1, 8) : std::clamp(cores / 4, 1, 4));
+// The converter's threads: enough to keep up with the encoder, which has the other cores.
+std::string convertThreads() { return std::to_string(std::clamp(platform::usableCores() / 4, 1, 4)); }
+
+std::string frameSize() {
+    return std::to_string(Current.picture.size.width) + "x" + std::to_string(Current.picture.size.height);
 }
 
-std::string scaleFilter(VideoQuality quality) {
-    const std::string scale = "scale=" + std::to_string(VideoWidth) + ":" + std::to_string(VideoHeight) +
-                              ":flags=neighbor:threads=" + scaleThreads(quality);
-    // The archive takes the palette's colours before the picture is enlarged, so that every pixel
-    // stays exact; the standard video's colours become YUV as the pixels are picked, which gives
-    // the same video as enlarging the colours would.
-    return quality == VideoQuality::Archive ? "format=rgb24," + scale + ",format=gbrp,format=bgr0"
-                                            : scale + ",format=yuv420p";
+// The standard video's colours become YUV by the rules of high-definition video, which players
+// assume for it and which the file says.
+std::vector<std::string> standardVideo() {
+    // clang-format off
+    return {"-vf", "scale=out_color_matrix=bt709:out_range=tv:threads=" + convertThreads() + ",format=yuv420p",
+            "-c:v", "libx264", "-preset", "ultrafast", "-crf", "17", "-x264-params", "cabac=1:aq-mode=1:aq-strength=0.6",
+            "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+            "-color_range", "tv", "-f", "mp4"};
+    // clang-format on
+}
+
+// The archive keeps every pixel as the pipeline drew it.
+std::vector<std::string> archiveVideo() {
+    return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "30", "-slicecrc", "1", "-f", "matroska"};
 }
 
 fs::path videoPath() {
@@ -150,21 +171,18 @@ fs::path encodeLog() { return Current.tempDir / "encode.log"; }
 fs::path soundLog() { return Current.tempDir / "sound.log"; }
 fs::path muxLog() { return Current.tempDir / "mux.log"; }
 
-// x264's fastest preset with its arithmetic coder, and with a light adaptive quantiser at one
-// step finer than its default quality: against the enlarged frames in RGB that measures no
-// worse than the slower preset did, in mean and least PSNR and in SSIM.
+// The frames as the pipeline drew them, four bytes a pixel. x264's fastest preset with its
+// arithmetic coder, and with a light adaptive quantiser at one step finer than its default
+// quality: against the exact frames in RGB that measures no worse than the slower preset did,
+// in mean and least PSNR and in SSIM.
 std::vector<std::string> encoderArguments() {
     // clang-format off
     std::vector<std::string> args = {program(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-            "-f", "rawvideo", "-pix_fmt", "pal8", "-video_size", "320x200", "-framerate", FrameRate,
-            "-i", "pipe:0", "-vf", scaleFilter(Current.quality)};
-    if (Current.quality == VideoQuality::Archive)
-        args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "30", "-slicecrc", "1",
-                                 "-f", "matroska"});
-    else
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "17", "-x264-params",
-                                 "cabac=1:aq-mode=1:aq-strength=0.6", "-pix_fmt", "yuv420p", "-f", "mp4"});
+            "-f", "rawvideo", "-pix_fmt", std::endian::native == std::endian::little ? "bgr0" : "0rgb",
+            "-video_size", frameSize(), "-framerate", FrameRate, "-i", "pipe:0"};
     // clang-format on
+    const std::vector<std::string> coded = Current.quality == VideoQuality::Archive ? archiveVideo() : standardVideo();
+    args.insert(args.end(), coded.begin(), coded.end());
     args.push_back(fileUrl(videoPath()));
     return args;
 }
@@ -183,17 +201,52 @@ std::vector<std::string> soundArguments(uint32_t rate, int channels) {
     return args;
 }
 
-// Both streams as they were encoded, into the file's container.
+fs::path chaptersPath() { return Current.tempDir / "chapters.txt"; }
+
+// A value in ffmpeg's metadata file: its special characters escaped.
+std::string metadataValue(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '=' || c == ';' || c == '#' || c == '\\' || c == '\n') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// The tags and a chapter for every scene, each lasting to the next one's first frame, counted
+// in frames of the video.
+bool writeChapters(std::string& error) {
+    std::ofstream out(chaptersPath());
+    out << ";FFMETADATA1\n";
+    if (!Current.tags.title.empty()) out << "title=" << metadataValue(Current.tags.title) << "\n";
+    if (!Current.tags.date.empty()) out << "date=" << metadataValue(Current.tags.date) << "\n";
+    const auto& chapters = Current.chapters;
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        const int end = i + 1 < chapters.size() ? chapters[i + 1].first : Current.frames;
+        if (end <= chapters[i].first) continue;
+        out << "[CHAPTER]\nTIMEBASE=65536/1193182\nSTART=" << chapters[i].first << "\nEND=" << end
+            << "\ntitle=" << metadataValue(chapters[i].name) << "\n";
+    }
+    out.close();
+    if (out) return true;
+    error = "cannot write the video's chapters in " + Current.tempDir.string();
+    return false;
+}
+
+// Both streams as they were encoded, into the file's container with the tags and chapters; an
+// MP4's or a MOV's index goes to the front, so that the video plays before it has all arrived.
 std::vector<std::string> muxArguments(bool withSound, const fs::path& out) {
     // clang-format off
     std::vector<std::string> args = {program(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
                                      "-i", fileUrl(videoPath())};
     // clang-format on
-    if (withSound)
-        args.insert(args.end(), {"-i", fileUrl(soundPath()), "-map", "0:v:0", "-map", "1:a:0"});
-    else
-        args.insert(args.end(), {"-map", "0:v:0"});
-    args.insert(args.end(), {"-c", "copy", "-f", Current.format, fileUrl(out)});
+    if (withSound) args.insert(args.end(), {"-i", fileUrl(soundPath())});
+    const std::string tags = withSound ? "2" : "1";
+    args.insert(args.end(), {"-f", "ffmetadata", "-i", fileUrl(chaptersPath()), "-map", "0:v:0"});
+    if (withSound) args.insert(args.end(), {"-map", "1:a:0"});
+    args.insert(args.end(), {"-map_metadata", tags, "-map_chapters", tags, "-c", "copy"});
+    if (Current.format != "matroska") args.insert(args.end(), {"-movflags", "+faststart"});
+    args.insert(args.end(), {"-f", Current.format, fileUrl(out)});
     return args;
 }
 
@@ -204,14 +257,6 @@ void removeTempDir() {
 }
 
 bool givingUp() { return GivenUp.load() || platform::abandoningSignal() != 0; }
-
-// How a write to an encoder came out: all of it went in, the wait for the encoder to take it
-// was given up, the encoder no longer reads, or the pipe failed (error says why).
-struct Written {
-    enum class How : uint8_t { All, GivenUp, Closed, Failed };
-    How how = How::All;
-    std::string error;
-};
 
 // The wait for the encoder to take the bytes is given up at once for an abandoning signal, and
 // after a request to quit once the encoder has taken nothing for a while: a request that comes
@@ -361,6 +406,7 @@ bool endEncodes(std::string& error) {
 // The picture and its sound into a temporary beside the file, renamed over it once whole.
 bool mux(std::string& error) {
     if (!Current.soundStarted) std::fputs("note: no soundtrack was captured, so the video has no sound\n", stderr);
+    if (!writeChapters(error)) return false;
     platform::WholeFile out;
     if (!out.open(Current.file, error)) return false;
     ChildStatus status;
@@ -395,9 +441,35 @@ void endRecording() {
     GivenUp = false;
 }
 
+// The frames drawn on the pipe's threads, as the window would show them at the video's size, and
+// written to the encoder by its writer; a failed write is taken up by the recorder's thread.
+void startPipe() {
+    const VideoPicture p = Current.picture;
+    const int drawers = std::clamp(platform::usableCores() / 4, 1, 4);
+    const auto draw = [p](const uint32_t* picture, uint32_t* frame, view::PicturePipeline& pipeline) {
+        pipeline.drawFrame(picture, p.look, p.scale, p.aspect, frame, p.size.width, p.size.height);
+    };
+    const auto write = [](const uint32_t* frame, size_t pixels) {
+        const size_t size = pixels * sizeof(uint32_t);
+        Written written = writeAll(Current.encoder, reinterpret_cast<const uint8_t*>(frame), size);
+        Current.videoBytes += size;
+        if (written.how == Written::How::All) return true;
+        Current.writeFailure = std::move(written);
+        return false;
+    };
+    Current.writeFailure = {};
+    Current.pipe.start(drawers, size_t(p.size.width) * size_t(p.size.height), draw, write);
+}
+
+void noteWriteFailure() {
+    if (Current.failure.empty() && Current.pipe.failed()) failEncode(Current.writeFailure, pictureStream());
+}
+
 }  // namespace
 
 void setEncoderProgram(const std::string& name) { EncoderProgram = name; }
+
+const std::string& encoderProgram() { return program(); }
 
 bool checkRecording(const std::string& file, VideoQuality quality, std::string& error) {
     if (!platform::processes().programExists(program())) {
@@ -425,18 +497,23 @@ bool checkRecording(const std::string& file, VideoQuality quality, std::string& 
     return true;
 }
 
-bool startRecording(const std::string& file, VideoQuality quality, std::string& error) {
+bool startRecording(const std::string& file, VideoQuality quality, const VideoPicture& picture, const VideoTags& tags,
+                    std::string& error) {
     if (Current.active) {
         error = "a recording is already running";
         return false;
     }
     if (!checkRecording(file, quality, error) || !makeTempDir(Current.tempDir, error)) return false;
     Current.quality = quality;
+    Current.picture = picture;
+    Current.tags = tags;
+    Current.chapters.clear();
     if (!platform::processes().start(encoderArguments(), PipeBytes, encodeLog().string(), Current.encoder, error)) {
         removeTempDir();
         return false;
     }
     GivenUp = false;
+    startPipe();
     Current.active = true;
     Current.file = file;
     Current.format = muxerFor(file);
@@ -451,24 +528,17 @@ bool startRecording(const std::string& file, VideoQuality quality, std::string& 
 
 bool recordFrame(const uint8_t* pixels64000, const uint8_t* dac768, std::string& error) {
     if (!Current.active) return true;
+    noteWriteFailure();
     if (!Current.failure.empty()) {
         error = Current.failure;
         return false;
     }
-    std::memcpy(Current.frame.data(), pixels64000, 64000);
-    const std::array<uint8_t, 768> colours = platform::dacTo8Bit(dac768);
+    const std::array<uint8_t, 768> rgb = platform::dacTo8Bit(dac768);
     std::array<uint32_t, 256> palette;
     for (size_t i = 0; i < palette.size(); ++i)
-        palette[i] =
-            0xFF000000u | uint32_t{colours[3 * i]} << 16 | uint32_t{colours[3 * i + 1]} << 8 | colours[3 * i + 2];
-    std::memcpy(Current.frame.data() + 64000, palette.data(), PaletteBytes);
-    const Written written = writeAll(Current.encoder, Current.frame.data(), Current.frame.size());
-    Current.videoBytes += Current.frame.size();
-    if (written.how != Written::How::All) {
-        failEncode(written, pictureStream());
-        error = Current.failure;
-        return false;
-    }
+        palette[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+    for (size_t i = 0; i < Current.colours.size(); ++i) Current.colours[i] = palette[pixels64000[i]];
+    Current.pipe.put(Current.colours.data());
     ++Current.frames;
     drawProgress(false);
     return true;
@@ -492,10 +562,16 @@ void recordSound(uint32_t rate, int channels, const int16_t* samples, size_t cou
     if (written.how != Written::How::All) failEncode(written, soundStream());
 }
 
+void recordScene(const std::string& name) {
+    if (Current.active) Current.chapters.push_back({name, Current.frames});
+}
+
 void giveUpRecordingWaits() { GivenUp = true; }
 
 bool finishRecording(std::string& error) {
     if (!Current.active) return true;
+    Current.pipe.finish();
+    noteWriteFailure();
     endProgress();
     bool ok = endEncodes(error) && mux(error);
     endRecording();
@@ -504,6 +580,8 @@ bool finishRecording(std::string& error) {
 
 void abandonRecording() {
     if (!Current.active) return;
+    GivenUp = true;
+    Current.pipe.drop();
     endProgress();
     endRecording();
 }

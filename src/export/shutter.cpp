@@ -48,7 +48,8 @@ bool makeDirectory(std::string& error) {
 // The PNG writer writes each file whole: into a temporary beside it, renamed once complete.
 bool writeWhole(const Shot& shot, const std::string& target, std::string& error) {
     if (!makeDirectory(error)) return false;
-    return shot.indexed ? writeIndexedPng(target, shot.pixels.data(), shot.width, shot.height, shot.dac.data(), error)
+    return shot.indexed ? writeIndexedPng(target, shot.pixels.data(), shot.width, shot.height, shot.dac.data(), error,
+                                          PixelShape::Vga)
                         : writeRgbPng(target, shot.pixels.data(), shot.width, shot.height, error);
 }
 

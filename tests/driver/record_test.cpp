@@ -124,5 +124,49 @@ TEST(Record, AClipHoldsJustItsSpanInStep) {
     EXPECT_LT(same * 3, meanDifference(first, decodedFrame(dir / "frames/00487.png")));
 }
 
+// The FNV-1a hash of bytes, as --audio-hash hashes the mixed samples.
+std::string fnvHex(const std::string& bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// The samples of a file's sound as ffmpeg decodes them, 16-bit little-endian.
+std::string decodedSound(const std::string& file) {
+    return test::launch({"/usr/bin/ffmpeg", "-v", "error", "-i", file, "-map", "a:0", "-f", "s16le", "-"}, 120).out;
+}
+
+// --audio writes the mixed sound alone: the very samples --audio-hash hashes and the archive's
+// soundtrack carries, as WAV and as FLAC.
+TEST(Record, TheSoundAloneIsTheVideosSoundSampleForSample) {
+    if (!std::filesystem::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+    test::ScratchDirectory dir;
+    const std::vector<std::string> clip = {"--sound", "gus", "--start", "title", "--end", "title", "--audio-hash"};
+    std::vector<std::string> first = {Program,   "--record", dir / "clip.mkv", "--quality",
+                                      "archive", "--audio",  dir / "sound.wav"};
+    first.insert(first.end(), clip.begin(), clip.end());
+    const auto r = runIn(dir, first);
+    ASSERT_EQ(r.exitCode, 0) << test::report(r);
+    const size_t at = r.out.rfind("audio ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string hash = r.out.substr(at + 6, 16);
+
+    const std::string wav = test::readFile(dir / "sound.wav");
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(fnvHex(wav.substr(44)), hash) << "the WAV's samples";
+    EXPECT_EQ(fnvHex(decodedSound(dir / "clip.mkv")), hash) << "the archive's soundtrack";
+
+    std::vector<std::string> second = {Program, "--audio", dir / "sound.flac"};
+    second.insert(second.end(), clip.begin(), clip.end());
+    const auto f = runIn(dir, second);
+    ASSERT_EQ(f.exitCode, 0) << test::report(f);
+    EXPECT_NE(f.out.find("audio " + hash), std::string::npos) << f.out;
+    EXPECT_EQ(fnvHex(decodedSound(dir / "sound.flac")), hash) << "the FLAC's samples";
+    EXPECT_TRUE(test::entries(dir.path / "tmp").empty()) << "no temporary is left";
+}
+
 }  // namespace
 }  // namespace zarno

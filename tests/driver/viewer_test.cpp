@@ -20,6 +20,7 @@
 #include "driver/viewer.h"
 #include "export/exports.h"
 #include "export/frame_log.h"
+#include "export/scratch.h"
 #include "export/shutter.h"
 #include "music/playback.h"
 #include "platform/platform.h"
@@ -269,7 +270,7 @@ TEST_F(ViewedShow, AClipsSoundIsTheShowsSoundOfThatSpan) {
 TEST_F(ViewedShow, ScreenshotsAreTheExactFramesWrittenWhole) {
     test::ScratchDirectory dir;
     std::string error;
-    ASSERT_TRUE(exports::openSinks({"", dir / "frames", "", ""}, error)) << error;
+    ASSERT_TRUE(exports::openSinks(test::only(test::Sink::Frames, dir / "frames"), error)) << error;
     exports::openShutter(dir / "shots");
     Exporting = true;
     play(between("", "610"), {{561, ViewerKey::Shot},

@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <tuple>
+
+#include "view/picture.h"
 
 namespace zarno::exports {
 namespace {
@@ -232,17 +235,19 @@ TEST(RecordedVideo, ShortShowBecomesAFullHdVideoAtTheTickRate) {
     }
 }
 
-// The frames as the recording enlarges them, exactly: each pixel of the 1440x1080 picture takes
-// the colour of the frame's pixel under its centre.
-std::vector<uint8_t> exactlyEnlarged(const std::vector<uint8_t>& pixels, const std::array<uint8_t, 768>& dac) {
-    std::vector<uint8_t> rgb(3 * 64000), big(3 * size_t{VideoWidth} * VideoHeight);
+// A frame as the picture pipeline draws it at a video's size and look, as red, green and blue.
+std::vector<uint8_t> pipelineFrame(const std::vector<uint8_t>& pixels, const std::array<uint8_t, 768>& dac,
+                                   const VideoPicture& p) {
+    std::vector<uint8_t> rgb(3 * 64000);
     platform::indexedToRgb(pixels.data(), 64000, dac.data(), rgb.data());
-    for (int y = 0; y < VideoHeight; ++y)
-        for (int x = 0; x < VideoWidth; ++x) {
-            const int from = (2 * y + 1) * 200 / (2 * VideoHeight) * 320 + (2 * x + 1) * 320 / (2 * VideoWidth);
-            std::copy_n(&rgb[3 * size_t(from)], 3, &big[3 * (size_t(y) * VideoWidth + x)]);
-        }
-    return big;
+    std::vector<uint32_t> picture(64000), frame(size_t(p.size.width) * size_t(p.size.height));
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    view::PicturePipeline pipeline;
+    pipeline.drawFrame(picture.data(), p.look, p.scale, p.aspect, frame.data(), p.size.width, p.size.height);
+    std::vector<uint8_t> out(frame.size() * 3);
+    view::toRgb(frame.data(), frame.size(), out.data());
+    return out;
 }
 
 // Peak signal to noise of a decoded frame against the exact one, in dB (1000 for equal).
@@ -260,33 +265,105 @@ std::vector<uint8_t> blockFrame(int seed) {
     return pixels;
 }
 
-// The indices and the palette reach the encoder as they are: the archive holds the enlarged
-// frames bit for bit, the standard video comes close to them (a colour out of place, or a pixel
-// taken from beside its place, costs more than half of that).
-TEST(RecordedVideo, PicturesAreTheFramesEnlarged) {
+// The frames reach the encoder as the picture pipeline draws them at the video's size and look:
+// the archive holds them bit for bit, with the CRT looks and black around a picture that does
+// not fill the frame too; the standard video comes close to them.
+TEST(RecordedVideo, PicturesAreThePipelinesFrames) {
     if (!platform::processes().programExists("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
     ScratchDirectory dir;
     const auto dac = test::rampDac();
-    for (const auto& [name, quality, least] : {std::tuple{"exact.mkv", VideoQuality::Archive, 1000.0},
-                                               std::tuple{"close.mp4", VideoQuality::Standard, 36.0}}) {
+    using view::Look;
+    struct Case {
+        const char* name;
+        VideoQuality quality;
+        VideoPicture picture;
+        double least;  // PSNR
+    };
+    const Case cases[] = {
+        {"exact.mkv", VideoQuality::Archive, {}, 1000.0},
+        {"crt.mkv", VideoQuality::Archive, {Look::Vga, {1600, 1200}}, 1000.0},
+        {"wide.mkv", VideoQuality::Archive, {Look::Grille, {1920, 1080}}, 1000.0},
+        {"close.mp4", VideoQuality::Standard, {}, 36.0},
+    };
+    for (const Case& c : cases) {
         std::string error;
-        SinkOptions options = test::only(test::Sink::Record, dir / name);
-        options.quality = quality;
+        SinkOptions options = test::only(test::Sink::Record, dir / c.name);
+        options.quality = c.quality;
+        options.picture = c.picture;
         ASSERT_TRUE(openSinks(options, error)) << error;
         for (int i = 0; i < 5; ++i) framePresented(blockFrame(i * 40).data(), dac.data(), 0, uint32_t(i + 1), 0);
         ASSERT_TRUE(closeSinks(error)) << error;
-        const test::Outcome decode = test::launch({"/usr/bin/ffmpeg", "-v", "error", "-y", "-i", dir / name, "-f",
+        const test::Outcome decode = test::launch({"/usr/bin/ffmpeg", "-v", "error", "-y", "-i", dir / c.name, "-f",
                                                    "rawvideo", "-pix_fmt", "rgb24", dir / "decoded.rgb"},
                                                   120);
         ASSERT_EQ(decode.exitCode, 0) << test::report(decode);
         const std::string decoded = test::readFile(dir / "decoded.rgb");
-        const size_t frameBytes = 3 * size_t{VideoWidth} * VideoHeight;
-        ASSERT_EQ(decoded.size(), 5 * frameBytes) << name;
+        const size_t frameBytes = 3 * size_t(c.picture.size.width) * size_t(c.picture.size.height);
+        ASSERT_EQ(decoded.size(), 5 * frameBytes) << c.name;
         for (int i = 0; i < 5; ++i) {
             const auto* frame = reinterpret_cast<const uint8_t*>(decoded.data()) + i * frameBytes;
-            EXPECT_GE(psnr(frame, exactlyEnlarged(blockFrame(i * 40), dac)), least) << name << " frame " << i;
+            EXPECT_GE(psnr(frame, pipelineFrame(blockFrame(i * 40), dac, c.picture)), c.least)
+                << c.name << " frame " << i;
         }
     }
+}
+
+// The top-level boxes of an MP4 file, in order.
+std::vector<std::string> boxes(const std::string& file) {
+    const std::string bytes = test::readFile(file);
+    std::vector<std::string> names;
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+        uint64_t size = 0;
+        for (int i = 0; i < 4; ++i) size = size << 8 | uint8_t(bytes[at + size_t(i)]);
+        if (size == 1 && at + 16 <= bytes.size())
+            for (int i = 8; i < 16; ++i) size = (i == 8 ? 0 : size << 8) | uint8_t(bytes[at + size_t(i)]);
+        names.push_back(bytes.substr(at + 4, 4));
+        if (size < 8) break;
+        at += size;
+    }
+    return names;
+}
+
+// Sites and archives: a chapter for every scene, named as the frame log names it and starting at
+// its first frame, the title and the year, and an MP4's index before the pictures.
+TEST(RecordedVideo, ScenesAreChaptersWithTheTitleAndTheIndexInFront) {
+    if (!platform::processes().programExists("ffmpeg") || !platform::processes().programExists("ffprobe"))
+        GTEST_SKIP() << "ffmpeg is not installed";
+    ScratchDirectory dir;
+    const auto dac = test::rampDac();
+    for (const std::string name : {"chapters.mp4", "chapters.mkv"}) {
+        std::string error;
+        SinkOptions options = test::only(test::Sink::Record, dir / name);
+        options.tags = {"A show; with = signs", "1995"};
+        ASSERT_TRUE(openSinks(options, error)) << error;
+        const char* scenes[] = {"first picture", "first picture", "title", "title", "title", "pan"};
+        for (int i = 0; i < 6; ++i) {
+            if (i == 0 || std::string(scenes[i]) != scenes[i - 1]) markScene(scenes[i]);
+            framePresented(blockFrame(i).data(), dac.data(), 0, uint32_t(i + 1), 0);
+        }
+        ASSERT_TRUE(closeSinks(error)) << error;
+        const test::Outcome r =
+            test::launch({"/usr/bin/ffprobe", "-v", "error", "-show_chapters", "-show_entries",
+                          "format_tags=title,date", "-of", "default=noprint_wrappers=1", dir / name});
+        const double frame = 65536.0 / 1193182.0;
+        for (const std::string line :
+             {"TAG:title=first picture", "TAG:title=title", "TAG:title=pan", "TAG:title=A show; with = signs"})
+            EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << name << ": " << line << "\n" << r.out;
+        EXPECT_NE(r.out.find("1995"), std::string::npos) << name << "\n" << r.out;
+        std::vector<double> starts;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("start_time=", 0) == 0) starts.push_back(std::stod(line.substr(11)));
+        ASSERT_EQ(starts.size(), 3u) << name << "\n" << r.out;
+        EXPECT_NEAR(starts[0], 0.0, 0.001) << name;
+        EXPECT_NEAR(starts[1], 2 * frame, 0.001) << name;
+        EXPECT_NEAR(starts[2], 5 * frame, 0.001) << name;
+    }
+    const std::vector<std::string> order = boxes(dir / "chapters.mp4");
+    const auto moov = std::find(order.begin(), order.end(), "moov"),
+               mdat = std::find(order.begin(), order.end(), "mdat");
+    ASSERT_NE(mdat, order.end());
+    EXPECT_LT(moov, mdat) << "the index comes first";
 }
 
 // Names that ffmpeg would read as its pipe protocol, another protocol or an option are files

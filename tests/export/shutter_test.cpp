@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <tuple>
 
 #include "export/png_writer.h"
 #include "export/shutter.h"
@@ -37,13 +38,20 @@ TEST(Shutter, WritesTheFrameAndThePictureAsShownWhole) {
     ASSERT_TRUE(closeShutter(error)) << error;
 
     EXPECT_EQ(namesIn(dir / "new/shots"), (std::vector<std::string>{"zarno2-00042-shown.png", "zarno2-00042.png"}));
-    ASSERT_TRUE(writeIndexedPng(dir / "expected.png", frame.data(), 320, 200, dac.data(), error)) << error;
+    ASSERT_TRUE(writeIndexedPng(dir / "expected.png", frame.data(), 320, 200, dac.data(), error, PixelShape::Vga))
+        << error;
     EXPECT_EQ(test::readFile(dir / "new/shots/zarno2-00042.png"), test::readFile(dir / "expected.png"));
+    // The frame's pixels are the VGA's, 5/6 as wide as tall; the picture as shown is at its shape.
+    const test::ReadPng raw = test::readPng(dir / "new/shots/zarno2-00042.png");
+    ASSERT_TRUE(raw.ok);
+    EXPECT_EQ(raw.pixels, frame);
+    EXPECT_EQ(std::tuple(raw.pixelsAcross, raw.pixelsDown, raw.unit), std::tuple(6u, 5u, 0));
     const test::ReadPng shown = test::readPng(dir / "new/shots/zarno2-00042-shown.png");
     ASSERT_TRUE(shown.ok);
     EXPECT_EQ(shown.width, 4);
     EXPECT_EQ(shown.height, 2);
     EXPECT_EQ(shown.pixels, rgb);
+    EXPECT_EQ(shown.unit, -1) << "no pHYs";
     struct stat info {};
     ASSERT_EQ(stat((dir / "new/shots/zarno2-00042.png").c_str(), &info), 0);
     EXPECT_NE(info.st_mode & S_IRGRP, 0u) << "an ordinary file's permissions, not a temporary file's";

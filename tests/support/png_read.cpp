@@ -22,6 +22,13 @@ bool readInto(std::FILE* file, png_structp png, png_infop info, ReadPng& out) {
     if (png_get_PLTE(png, info, &entries, &count) != 0)
         for (int i = 0; i < count; ++i)
             out.palette.insert(out.palette.end(), {entries[i].red, entries[i].green, entries[i].blue});
+    png_uint_32 across = 0, down = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &across, &down, &unit) != 0) {
+        out.pixelsAcross = across;
+        out.pixelsDown = down;
+        out.unit = unit;
+    }
     size_t rowBytes = png_get_rowbytes(png, info);
     out.pixels.resize(rowBytes * static_cast<size_t>(out.height));
     for (int y = 0; y < out.height; ++y) png_read_row(png, &out.pixels[rowBytes * static_cast<size_t>(y)], nullptr);

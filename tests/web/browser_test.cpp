@@ -38,6 +38,11 @@ struct PageResult {
 struct PageVisit {
     explicit PageVisit(std::string pageQuery) : query(std::move(pageQuery)) {}
     PageVisit& on(std::string file) { return set(page, std::move(file)); }
+    // The page's file in the web build, served over HTTP.
+    PageVisit& served(std::string file) {
+        serve = ZARNO_WEB_BUILD_DIR;
+        return set(page, std::move(file));
+    }
     PageVisit& waitingFor(std::string line) { return set(until, std::move(line)); }
     PageVisit& taking(std::string keysAndWaits) { return set(steps, std::move(keysAndWaits)); }
     PageVisit& picking(std::string file) { return set(pick, std::move(file)); }
@@ -57,7 +62,8 @@ struct PageVisit {
         return *this;
     }
     std::string query;
-    std::string page = Page;     // the page's file
+    std::string page = Page;     // the page's file, or its path on the server
+    std::string serve;           // the folder served over HTTP, if any
     std::string until = "done";  // the frame log's line that ends the visit
     std::string steps;           // keys, clicks and waits after the first picture
     std::string pick;            // a file to pick with the page's button after that line
@@ -72,23 +78,22 @@ struct PageVisit {
 // Headless Chromium on the single-file page, driven through the DevTools protocol; profile and
 // temporary files stay inside scratch.
 PageResult openPage(const Scratch& scratch, const PageVisit& visit) {
-    std::vector<std::string> args = {"/usr/bin/env",
-                                     "TMPDIR=" + scratch.path.string(),
-                                     "timeout",
-                                     "300",
-                                     ZARNO_NODE,
-                                     ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
-                                     "--chromium=" ZARNO_CHROMIUM,
-                                     "--profile=" + scratch / "profile",
-                                     "--url=file://" + visit.page + visit.query,
-                                     "--size=" + visit.size,
-                                     "--until=" + visit.until,
-                                     "--wait=" + visit.wait};
-    const std::pair<const char*, const std::string*> optional[] = {{"--steps=", &visit.steps},
-                                                                   {"--pick=", &visit.pick},
-                                                                   {"--screenshot=", &visit.screenshot},
-                                                                   {"--report=", &visit.report},
-                                                                   {"--before=", &visit.beforeScript}};
+    std::vector<std::string> args = {
+        "/usr/bin/env",
+        "TMPDIR=" + scratch.path.string(),
+        "timeout",
+        "300",
+        ZARNO_NODE,
+        ZARNO_SOURCE_DIR "/tests/web/drive_page.mjs",
+        "--chromium=" ZARNO_CHROMIUM,
+        "--profile=" + scratch / "profile",
+        std::string("--url=") + (visit.serve.empty() ? "file://" : "") + visit.page + visit.query,
+        "--size=" + visit.size,
+        "--until=" + visit.until,
+        "--wait=" + visit.wait};
+    const std::pair<const char*, const std::string*> optional[] = {
+        {"--steps=", &visit.steps},   {"--pick=", &visit.pick},           {"--screenshot=", &visit.screenshot},
+        {"--report=", &visit.report}, {"--before=", &visit.beforeScript}, {"--serve=", &visit.serve}};
     for (const auto& [name, value] : optional)
         if (!value->empty()) args.push_back(name + *value);
     for (const std::string& flag : visit.flags) args.push_back("--flag=" + flag);
@@ -148,26 +153,35 @@ protected:
 };
 
 // The page runs the program built with WebAssembly SIMD where the browser validates it, else
-// the one without; either plays the desktop's frames and audio.
+// the one without, from the one-file page or served beside index.html; each plays the
+// desktop's frames and audio.
 struct ProgramCase {
     const char* name;
     const char* before;  // a script run before the page's own
     const char* program;
+    bool served;
+    const char* compiled;  // how the code was compiled: "streamed" as it came, or "whole"
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+// A browser that takes no SIMD validates no module with it.
+const char* const NoSimd = "WebAssembly.validate = () => false;";
 
 class PageProgram : public BrowserShow, public ::testing::WithParamInterface<ProgramCase> {};
 
 TEST_P(PageProgram, FramesAndAudioOnTheVirtualClockAreTheDesktops) {
     ASSERT_EQ(Desktop->log.size(), 2291u);
     Scratch scratch;
-    const auto r = openPage(scratch, PageVisit("?clock=virtual&log=1&sound=gus")
-                                         .before(GetParam().before)
-                                         .reporting("document.documentElement.dataset.program"));
+    PageVisit visit("?clock=virtual&log=1&sound=gus");
+    visit.before(GetParam().before)
+        .reporting(
+            "[document.documentElement.dataset.program, performance.getEntriesByName('zarno2-compiled')[0].detail]");
+    if (GetParam().served) visit.served("index.html");
+    const auto r = openPage(scratch, visit);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
-    EXPECT_EQ(r.reported, "\"" + std::string(GetParam().program) + "\"");
+    EXPECT_EQ(r.reported, "[\"" + std::string(GetParam().program) + "\",\"" + GetParam().compiled + "\"]");
     const auto& page = r.log;
     ASSERT_GE(page.size(), 2u) << "no frame log in the page";
     EXPECT_EQ(page.back(), "done");
@@ -187,9 +201,10 @@ TEST_P(PageProgram, FramesAndAudioOnTheVirtualClockAreTheDesktops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, PageProgram,
-                         ::testing::Values(ProgramCase{"WithSimd", "", "zarno2"},
-                                           ProgramCase{"WithoutSimd", "WebAssembly.validate = () => false;",
-                                                       "zarno2-scalar"}),
+                         ::testing::Values(ProgramCase{"WithSimd", "", "zarno2", false, "streamed"},
+                                           ProgramCase{"WithoutSimd", NoSimd, "zarno2-scalar", false, "whole"},
+                                           ProgramCase{"ServedWithSimd", "", "zarno2", true, "streamed"},
+                                           ProgramCase{"ServedWithoutSimd", NoSimd, "zarno2-scalar", true, "streamed"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A screenshot of the page held at a frame: the picture at 4:3 in the middle of a wide window,

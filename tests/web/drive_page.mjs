@@ -3,7 +3,7 @@
 //   node drive_page.mjs --chromium=PATH --profile=DIR --url=URL --until=LINE
 //                       [--size=WIDTHxHEIGHT] [--screenshot=FILE.png] [--report=EXPRESSION]
 //                       [--wait=MILLISECONDS] [--pick=FILE] [--steps=STEP,STEP...]
-//                       [--before=SCRIPT] [--flag=CHROMIUM_FLAG]...
+//                       [--before=SCRIPT] [--flag=CHROMIUM_FLAG]... [--serve=DIR] [--network=MS,KBITS]
 // LINE is a line of the frame log to wait for ("done", "held 705"), or nothing to end after the
 // steps; a message in the page ends the wait too. When the wait's time (four minutes unless given) runs out first, the driver
 // fails: "waited N s for LINE" on standard error, and exit status 1. With --pick,
@@ -15,10 +15,14 @@
 // that line of the frame log, frame waits for
 // the show's first frame, wait:MS waits,
 // hide:MS puts another tab in front of the page for that long. --before runs a script in the
-// page before the page's own. Prints the page's message on the first line, then the frame log, then (with
-// --report) the value of the expression in the page as JSON on a last line.
+// page before the page's own. With --serve, the files of DIR are served over HTTP on the loopback
+// (the wasm as application/wasm) and URL is a path in it; --network gives the page a network
+// of that latency and throughput. Prints the page's message on the first line, then the frame
+// log, then (with --report) the value of the expression in the page as JSON on a last line.
 import { spawn } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { readFile, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize } from 'node:path';
 
 const options = { size: '1280x960', wait: '240000', flag: [] };
 for (const arg of process.argv.slice(2)) {
@@ -124,7 +128,26 @@ async function takeSteps(sessionId, steps) {
   }
 }
 
+const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+let server = null;
+function serve(dir) {
+  server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    readFile(join(dir, path), (error, data) => {
+      if (error || path.includes('..')) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': Types[extname(path)] || 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server.address().port)));
+}
+
 async function main() {
+  const address = options.serve ? `http://127.0.0.1:${await serve(options.serve)}/${url}` : url;
   const { targetInfos } = await send('Target.getTargets');
   const target = targetInfos.find((t) => t.type === 'page');
   pageTarget = target.targetId;
@@ -132,7 +155,14 @@ async function main() {
   await send('Page.enable', {}, sessionId);
   await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false }, sessionId);
   if (options.before) await send('Page.addScriptToEvaluateOnNewDocument', { source: options.before }, sessionId);
-  await send('Page.navigate', { url }, sessionId);
+  if (options.network) {
+    const [latency, kbits] = options.network.split(',').map(Number);
+    const throughput = kbits * 1000 / 8;
+    await send('Network.enable', {}, sessionId);
+    await send('Network.emulateNetworkConditions',
+      { offline: false, latency, downloadThroughput: throughput, uploadThroughput: throughput }, sessionId);
+  }
+  await send('Page.navigate', { url: address }, sessionId);
   const probe = `JSON.stringify([(document.getElementById('message') || {}).textContent || '',
                                  (document.getElementById('framelog') || {}).textContent || ''])`;
   let message = '', log = '';
@@ -186,6 +216,7 @@ for (const signal of ['SIGTERM', 'SIGINT']) {
 }
 function finish(code) {
   clearTimeout(timer);
+  if (server) server.close();
   send('Browser.close').catch(() => {});
   const killer = setTimeout(() => browser.kill('SIGKILL'), 5000);
   browser.on('exit', () => { clearTimeout(killer); process.exit(code); });

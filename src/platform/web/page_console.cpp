@@ -2,6 +2,7 @@
 // keys typed, and clicks on the numbered choices of the question on the screen. The page clock
 // goes on while the page waits for a key.
 #include <cstdio>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -16,10 +17,14 @@ namespace {
 
 constexpr double KeyPollMs = 20;
 
+bool FirstWrite = true;
+
 void write(std::string_view cp437) {
     writeText(cp437);
     std::fputs(cp437ToUtf8(cp437).c_str(), stdout);
     std::fflush(stdout);
+    // The program's first text is painted at once, while start-up goes on.
+    if (std::exchange(FirstWrite, false)) sleepMs(0);
 }
 
 // Deviation: besides the keys, a click on a numbered choice answers a question, for a page that

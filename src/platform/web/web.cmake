@@ -51,9 +51,11 @@ set(ZARNO_WEB_LINK_OPTIONS
 
 # The program in one flavour, compiled with the flags given: the engine over the viewer's
 # arithmetic, the shared platform, the virtual implementation and the page's own; NAME.js with
-# NAME.wasm beside it, and NAME-single.js with the wasm inside.
+# NAME.wasm beside it, and the code as text for the one-file page: NAME.wasm.b64, or with
+# GZIP NAME.wasm.gz.b64.
 function(zarno_web_program name)
-  set(flags ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 web "GZIP" "" "")
+  set(flags ${web_UNPARSED_ARGUMENTS})
   add_library(${name}_view STATIC ${VIEW_SOURCES})
   target_include_directories(${name}_view PUBLIC src)
   target_compile_options(${name}_view PUBLIC ${flags})
@@ -70,20 +72,31 @@ function(zarno_web_program name)
   add_library(${name}_engine STATIC ${ENGINE_SOURCES})
   target_link_libraries(${name}_engine PUBLIC ${name}_platform
     ${ZARNO_WEB_LIBRARIES}/lib/libpng.a ${ZARNO_WEB_LIBRARIES}/lib/libz.a)
-  target_compile_definitions(${name}_engine PUBLIC ZARNO_VERSION="${PROJECT_VERSION}")
+  target_compile_definitions(${name}_engine PUBLIC ZARNO_VERSION="${PROJECT_VERSION}" ZARNO_RELEASE_DATE="${ZARNO_RELEASE_DATE}")
 
-  foreach(variant ${name} ${name}-single)
-    add_executable(${variant} src/driver/web_main.cpp)
-    target_link_libraries(${variant} PRIVATE ${name}_engine ${name}_platform_web ${name}_platform_virtual)
-    target_link_options(${variant} PRIVATE ${ZARNO_WEB_LINK_OPTIONS} ${flags})
-    set_target_properties(${variant} PROPERTIES LINK_DEPENDS "${ZARNO_WEB_PACK};${ZARNO_WEB_MODULE}")
-  endforeach()
-  target_link_options(${name}-single PRIVATE -sSINGLE_FILE)
+  add_executable(${name} src/driver/web_main.cpp)
+  target_link_libraries(${name} PRIVATE ${name}_engine ${name}_platform_web ${name}_platform_virtual)
+  target_link_options(${name} PRIVATE ${ZARNO_WEB_LINK_OPTIONS} ${flags})
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS "${ZARNO_WEB_PACK};${ZARNO_WEB_MODULE}")
+
+  set(wasm ${CMAKE_BINARY_DIR}/${name}.wasm)
+  if(web_GZIP)
+    set(text ${wasm}.gz.b64)
+    set(encode "gzip -9 -n < '${wasm}' | base64 -w 0")
+  else()
+    set(text ${wasm}.b64)
+    set(encode "base64 -w 0 < '${wasm}'")
+  endif()
+  add_custom_command(OUTPUT ${text}
+    COMMAND sh -c "${encode} > '${text}.tmp' && mv '${text}.tmp' '${text}'"
+    DEPENDS ${name} COMMENT "Writing ${name}'s code as text" VERBATIM)
+  add_custom_target(${name}_text DEPENDS ${text})
+  set(${name}_TEXT ${text} PARENT_SCOPE)
 endfunction()
 
 # With WebAssembly SIMD, for the vector blurs (and the loops the compiler vectorises): the page
 # loads it where the browser validates a SIMD module. Without, the floor for the others.
-zarno_web_program(zarno2 -msimd128)
+zarno_web_program(zarno2 GZIP -msimd128)
 zarno_web_program(zarno2-scalar)
 
 # What the page shows before the program runs: the show's length, its scenes and the poster,
@@ -105,10 +118,10 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
   DEPENDS ${WEB_PAGE_PARTS} COMMENT "Writing index.html")
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zarno2.html
   COMMAND ${CMAKE_COMMAND} -DWEB=${CMAKE_SOURCE_DIR}/web -DFACTS=${ZARNO_SHOW_FACTS}
-    -DOUT=${CMAKE_BINARY_DIR}/zarno2.html
-    -DPROGRAM=$<TARGET_FILE:zarno2-single> -DPROGRAM_SCALAR=$<TARGET_FILE:zarno2-scalar-single>
+    -DOUT=${CMAKE_BINARY_DIR}/zarno2.html -DPROGRAMS=zarno2,zarno2-scalar -DBUILD=${CMAKE_BINARY_DIR}
     -P ${CMAKE_SOURCE_DIR}/web/assemble.cmake
-  DEPENDS ${WEB_PAGE_PARTS} zarno2-single zarno2-scalar-single COMMENT "Writing the self-contained zarno2.html")
+  DEPENDS ${WEB_PAGE_PARTS} zarno2 zarno2-scalar ${zarno2_TEXT} ${zarno2-scalar_TEXT}
+  COMMENT "Writing the self-contained zarno2.html")
 add_custom_target(zarno2_pages ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/zarno2.html zarno2
   zarno2-scalar)
 
