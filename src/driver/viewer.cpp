@@ -10,6 +10,7 @@
 #include "core/buffers.h"
 #include "display/present.h"
 #include "driver/acts.h"
+#include "driver/inspector.h"
 #include "driver/show_state.h"
 #include "export/frame_log.h"
 #include "export/recorder.h"
@@ -243,6 +244,17 @@ void act(platform::ViewerKey key, uint32_t value) {
         case ViewerKey::SetVolume: setVolume({int(std::min<uint32_t>(value, view::FullVolume)), false}); break;
         case ViewerKey::CrtLook: platform::switchWindow(platform::WindowSwitch::CrtLook); break;
         case ViewerKey::FullScreen: platform::switchWindow(platform::WindowSwitch::FullScreen); break;
+        case ViewerKey::Inspect:
+        case ViewerKey::NextStage:
+        case ViewerKey::PreviousStage:
+        case ViewerKey::ProbeLeft:
+        case ViewerKey::ProbeRight:
+        case ViewerKey::ProbeUp:
+        case ViewerKey::ProbeDown:
+        case ViewerKey::ProbeAt:
+            // The frame on screen made again, now watched.
+            if (inspectorKey(key, value, V.paused)) throw Seek{Seek::ToFrame, PresentCount};
+            break;
     }
 }
 

@@ -10,7 +10,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "display/present.h"
+#include "driver/frame_study.h"
+#include "driver/inspector_panel.h"
+#include "driver/viewer.h"
 #include "export/frame_log.h"
+#include "platform/dac.h"
+#include "support/engine.h"
 #include "support/files.h"
 #include "support/png_read.h"
 #include "support/scratch_dir.h"
@@ -284,6 +290,107 @@ TEST(WindowOnTheDesktop, NamedAsTheDesktopEntryWithItsIconAndFullScreenWithoutAM
     EXPECT_EQ(lines[3].substr(0, lines[3].find('+')), "960x720") << "the window's own size again";
     EXPECT_EQ(lines[4], "1280x1024+0+0");
     EXPECT_EQ(lines[5], "ended with 0");
+}
+
+// The inspector in the window: I opens its panels beside the picture, the window growing as far
+// as the screen has room, and closes them again; paused, [ shows a stage of the frame in its
+// place, the pointer moves the probe. The panels are the inspector's drawing of the frame's
+// study, the picture the stage's, and every frame logged meanwhile is the golden show's.
+TEST(WindowInspector, ShowsTheStagesAndPanelsOfThePausedFrame) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/xwininfo", "/usr/bin/ffmpeg"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+    test::ScratchDirectory dir;
+    // Each step waits for what the one before it did: under load the keys are taken late.
+    const std::string session = R"sh(
+        "$1" --sound none --start 300 --frame-log "$2/run.log" --shots "$2/shots" </dev/null >"$2/out.txt" 2>"$2/err.txt" &
+        pid=$!
+        w=$(xdotool search --sync --name '^zarno2' | head -1)
+        dir=$2
+        width() { xwininfo -id "$w" | awk '/Width/ {print $2}'; }
+        geometry() { xwininfo -id "$w" | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w "x" h}'; }
+        until_true() { for _ in $(seq 400); do eval "$1" && return 0; sleep 0.05; done; return 1; }
+        sleep 1
+        geometry
+        xdotool key --window "$w" space
+        until_true 'xdotool getwindowname "$w" | grep -q paused' || exit 3
+        xdotool key --window "$w" i
+        until_true '[ "$(width)" != 960 ]' || exit 4
+        geometry
+        xdotool getwindowname "$w"
+        xdotool key --window "$w" bracketleft bracketleft
+        # Picture pixel (100, 50) of the 640x480 picture at (0, 120) in the grown window.
+        xdotool mousemove --window "$w" 201 241
+        xdotool key --window "$w" shift+F12
+        until_true 'ls "$dir"/shots/*-shown.png >/dev/null 2>&1' || exit 5
+        sleep 0.5
+        ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -window_id "$w" -i "$DISPLAY" -frames:v 1 "$2/window.png"
+        xdotool key --window "$w" i
+        until_true '[ "$(width)" = 960 ]' || exit 6
+        geometry
+        xdotool key --window "$w" Escape
+        wait "$pid"
+        echo "ended with $?")sh";
+    const test::Outcome r = underVirtualX({"-c", session, "session", Program, dir.path.string()}, dir, 120);
+    ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
+    const auto lines = test::textLines(r.out);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_EQ(lines[0], "960x720");
+    EXPECT_EQ(lines[1], "1280x720") << "grown to the screen's width";
+    const uint32_t n = pausedFrame(lines[2]);
+    ASSERT_GE(n, 300u) << lines[2];
+    EXPECT_EQ(lines[3], "960x720") << "its own size again";
+    EXPECT_EQ(lines[4], "ended with 0");
+    const auto golden = goldenHashes();
+    for (const LogLine& l : readLog(dir / "run.log")) EXPECT_EQ(l.hash, golden.at(l.frame)) << "frame " << l.frame;
+
+    // The frame's study, as the uninterrupted run makes it.
+    ASSERT_TRUE(test::startVirtualShow());
+    startStudy({.only = n});
+    ViewerSettings viewer;
+    viewer.end = std::to_string(n);
+    std::string error;
+    try {
+        runViewedShow(viewer, error);
+    } catch (const ShowStopped&) {}
+    const FrameStudy study = lastStudy();
+    stopStudy();
+    test::stopVirtualShow();
+    ASSERT_EQ(study.frame, n);
+    ASSERT_GE(study.stages.size(), 3u);
+    const size_t stage = study.stages.size() - 3;
+
+    // Shift+F12 took the stage as the window shows it, without the probe's mark.
+    char name[40];
+    std::snprintf(name, sizeof name, "shots/zarno2-%05u-shown.png", unsigned{n});
+    const test::ReadPng shot = test::readPng(dir / name);
+    ASSERT_TRUE(shot.ok) << name;
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 480);
+    test::ReadPng stagePicture;
+    stagePicture.pixels.assign(study.stages[stage].pixels.begin(), study.stages[stage].pixels.end());
+    const std::array<uint8_t, 768> palette = platform::dacTo8Bit(study.dac.data());
+    stagePicture.palette.assign(palette.begin(), palette.end());
+    EXPECT_TRUE(shot.pixels == pipelinePicture(stagePicture, view::Look::Sharp, 640, 480)) << "the stage shown";
+
+    // The panels at the window's right, pixel for pixel.
+    std::vector<uint32_t> panel(size_t(PanelWidth) * PanelHeight);
+    drawInspectorPanel(study, PanelView{stage, 100, 50}, panel.data());
+    const test::ReadPng window = test::readPng(dir / "window.png");
+    ASSERT_TRUE(window.ok);
+    ASSERT_EQ(window.width, 1280);
+    ASSERT_EQ(window.height, 720);
+    int differ = 0;
+    const int left = 1280 - PanelWidth, top = (720 - PanelHeight) / 2;
+    for (int y = 0; y < PanelHeight; ++y)
+        for (int x = 0; x < PanelWidth; ++x) {
+            // The third line tells the tick the frame began at, which in real time after a
+            // seek may stand a tick apart from the uninterrupted run's while the frames agree.
+            if (y >= 28 && y < 36 && x < 320) continue;
+            const uint8_t* got = window.pixels.data() + 3 * (size_t(y + top) * 1280 + size_t(left + x));
+            const uint32_t want = panel[size_t(y) * PanelWidth + size_t(x)];
+            differ += got[0] != uint8_t(want >> 16) || got[1] != uint8_t(want >> 8) || got[2] != uint8_t(want);
+        }
+    EXPECT_EQ(differ, 0) << "pixels of the panels that are not the inspector's";
 }
 
 struct BoxCase {
