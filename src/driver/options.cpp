@@ -230,6 +230,7 @@ std::vector<Option> buildTable() {
         crtLook(),
         volume(),
         text("shots", "DIR", &S::shots, "where F12 and Shift+F12 save screenshots", Scope::Setting),
+        toggle("inspect", 0, &S::inspect, "open the inspector at the start (I toggles it)", Scope::Setting),
         place("start", &S::start, "begin at a frame, a time (65.3, 1:05) or a scene"),
         place("end", &S::end, "end there; with --record, cut a clip"),
         blurChoice(),

@@ -170,9 +170,10 @@ bool windowOpen() { return Graphics; }
 
 }  // namespace
 
-const VideoService Canvas = {open, close, waitRetrace, show, pumpEvents, windowOpen, nullptr, shownPicture, switchPage};
-const VideoService UnpacedCanvas = {open,       close,   noRetraceWait, show,      pumpEvents,
-                                    windowOpen, nullptr, shownPicture,  switchPage};
+const VideoService Canvas = {open,       close,   waitRetrace,  show,       pumpEvents,
+                             windowOpen, nullptr, shownPicture, switchPage, nullptr};
+const VideoService UnpacedCanvas = {open,       close,   noRetraceWait, show,       pumpEvents,
+                                    windowOpen, nullptr, shownPicture,  switchPage, nullptr};
 
 void updateCanvas() {
     if (Graphics && !PictureDrawn)
