@@ -5,7 +5,7 @@
 // DAC's colours of that moment, so the fade darkens it as it did on the monitor. On the virtual
 // clock, which never hands it over during the show, no frame is converted that nobody can see.
 // With the CRT look on, the picture is drawn at the canvas's size on the screen, as the window
-// draws it.
+// draws it. The inspector's panels go to a canvas of their own beside it, at the same moments.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -43,6 +43,19 @@ bool CrtOn = false;
 bool CrtRefusalSaid = false;
 view::CrtLook Look;
 
+// The inspector's layer: a stage shown in the picture's place, and its panels beside the canvas,
+// brought to the page when it next paints.
+bool StageShown = false;
+std::array<uint8_t, 64000> Stage{};
+std::array<uint8_t, 768> StageDac{};
+const uint32_t* Panel = nullptr;  // the inspector's, until it gives the next layer
+int PanelWidth = 0, PanelHeight = 0;
+std::vector<uint8_t> PanelRgba;
+bool PanelChanged = false;
+
+const uint8_t* pictureShown() { return StageShown ? Stage.data() : Picture.data(); }
+const uint8_t* pictureDac() { return StageShown ? StageDac.data() : PictureDac.data(); }
+
 // The CRT look needs room for its scan lines; without it the picture is sharp, said once.
 bool crtShown(int height) {
     if (!CrtOn) return false;
@@ -57,10 +70,11 @@ bool crtShown(int height) {
 
 // The picture last shown as 0x00RRGGBB, as the CRT look takes it.
 std::vector<uint32_t> pictureRgb() {
-    const std::array<uint8_t, 768> rgb = dacTo8Bit(PictureDac.data());
+    const std::array<uint8_t, 768> rgb = dacTo8Bit(pictureDac());
     std::vector<uint32_t> out(Picture.size());
+    const uint8_t* picture = pictureShown();
     for (size_t i = 0; i < Picture.size(); ++i) {
-        const uint8_t* c = &rgb[3 * size_t(Picture[i])];
+        const uint8_t* c = &rgb[3 * size_t(picture[i])];
         out[i] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
     }
     return out;
@@ -76,12 +90,13 @@ void drawPicture() {
         showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), width, height, false);
         return;
     }
-    const std::array<uint8_t, 768> rgb = dacTo8Bit(PictureDac.data());
+    const std::array<uint8_t, 768> rgb = dacTo8Bit(pictureDac());
     std::array<uint32_t, 256> colours;
     for (size_t c = 0; c < colours.size(); ++c)
         colours[c] = 0xFF000000u | uint32_t(rgb[3 * c + 2]) << 16 | uint32_t(rgb[3 * c + 1]) << 8 | rgb[3 * c];
     Pixels.resize(Picture.size());
-    for (size_t i = 0; i < Picture.size(); ++i) Pixels[i] = colours[Picture[i]];
+    const uint8_t* picture = pictureShown();
+    for (size_t i = 0; i < Picture.size(); ++i) Pixels[i] = colours[picture[i]];
     showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), 320, 200, false);
 }
 
@@ -173,14 +188,46 @@ bool shownPicture(std::vector<uint8_t>& out, int& width, int& height) {
 
 bool windowOpen() { return Graphics; }
 
+void showLayer(const InspectorLayer* layer, bool) {
+    StageShown = layer && layer->stage && layer->dac;
+    if (StageShown) {
+        std::memcpy(Stage.data(), layer->stage, Stage.size());
+        std::memcpy(StageDac.data(), layer->dac, StageDac.size());
+    }
+    Panel = layer ? layer->panel : nullptr;
+    PanelWidth = layer ? layer->panelWidth : 0;
+    PanelHeight = layer ? layer->panelHeight : 0;
+    PanelChanged = true;
+    if (Graphics && HavePicture) PictureDrawn = false;
+}
+
+void drawPanel() {
+    PanelChanged = false;
+    if (!Panel) {
+        hidePanel();
+        return;
+    }
+    const size_t pixels = size_t(PanelWidth) * size_t(PanelHeight);
+    PanelRgba.resize(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+        uint8_t* to = PanelRgba.data() + 4 * i;
+        to[0] = uint8_t(Panel[i] >> 16);
+        to[1] = uint8_t(Panel[i] >> 8);
+        to[2] = uint8_t(Panel[i]);
+        to[3] = 255;
+    }
+    showPanel(PanelRgba.data(), PanelWidth, PanelHeight);
+}
+
 }  // namespace
 
 const VideoService Canvas = {open,       close,   waitRetrace,  show,       pumpEvents,
-                             windowOpen, nullptr, shownPicture, switchPage, nullptr};
+                             windowOpen, nullptr, shownPicture, switchPage, showLayer};
 const VideoService UnpacedCanvas = {open,       close,   noRetraceWait, show,       pumpEvents,
-                                    windowOpen, nullptr, shownPicture,  switchPage, nullptr};
+                                    windowOpen, nullptr, shownPicture,  switchPage, showLayer};
 
 void updateCanvas() {
+    if (PanelChanged) drawPanel();
     if (Graphics && !PictureDrawn)
         drawPicture();
     else if (!Graphics && (TextChanged || std::memcmp(TextDac.data(), dac(), TextDac.size()) != 0))
