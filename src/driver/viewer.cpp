@@ -54,6 +54,13 @@ struct State {
     bool noWindowSaid = false;
     std::string scene;         // the scene of the frames being presented
     bool sceneUntold = false;  // a replay ended inside it: the observers hear of it first
+    // Whether the frames since the show or the last move began kept the show's step: one timer
+    // interrupt from one present to the next, as the show has them. A run in real time that
+    // falls a whole tick behind (the machine stalled) takes the ticks it missed at once, and its
+    // frames from there on are its own, no longer the show's.
+    bool inStep = true;
+    bool counting = false;    // a present has been counted since
+    uint64_t interrupts = 0;  // the timer's interrupts at the last present
 };
 
 State V;
@@ -103,6 +110,8 @@ void endReplay() {
 // From the show's start, with nothing shown, to the frame before `target`.
 void beginReplay(uint32_t target) {
     V.start.restore();
+    V.inStep = true;
+    V.counting = false;
     V.scene.clear();
     V.target = target;
     setPresentsShown(false);
@@ -152,6 +161,20 @@ void pause() {
     updateTitle();
 }
 
+// A run that has left the show's step pauses on the show's own frame of the number by the
+// replay every move takes, so that what is paused, stepped from and shot is the show's.
+void pauseOnTheShow(uint32_t frame) {
+    pause();
+    if (!V.inStep || platform::timerCalls() != V.interrupts) throw Seek{Seek::ToFrame, frame};
+}
+
+void countStep() {
+    const uint64_t now = platform::timerCalls();
+    if (V.counting && now - V.interrupts != 1) V.inStep = false;
+    V.counting = true;
+    V.interrupts = now;
+}
+
 void resume() {
     V.paused = false;
     releaseShow();
@@ -175,7 +198,7 @@ void setVolume(view::Volume volume) {
 }
 
 void stepOn() {
-    if (!V.paused) pause();
+    if (!V.paused) pauseOnTheShow(PresentCount + 1);
     V.stepping = true;
 }
 
@@ -187,7 +210,7 @@ void stepBack() {
 void act(platform::ViewerKey key, uint32_t value) {
     using platform::ViewerKey;
     switch (key) {
-        case ViewerKey::Pause: V.paused ? resume() : pause(); break;
+        case ViewerKey::Pause: V.paused ? resume() : pauseOnTheShow(PresentCount); break;
         case ViewerKey::NextFrame: stepOn(); break;
         case ViewerKey::PreviousFrame: stepBack(); break;
         case ViewerKey::Forward:
@@ -235,9 +258,10 @@ void act(platform::ViewerKey key, uint32_t value) {
     }
 }
 
-// The keys pressed since the last frame, without waiting.
+// The keys pressed since the last frame, without waiting. The keys after a step wait for the
+// frame it steps to: a shot after it is a shot of that frame.
 void takeKeys() {
-    for (;;) {
+    while (!V.stepping) {
         const platform::KeyPoll poll = platform::pollViewerKey(PresentCount);
         if (poll.key)
             act(*poll.key, poll.value);
@@ -272,6 +296,7 @@ void waitWhilePaused() {
 // After every present, shown or replayed.
 void steer() {
     if (V.mapping) return;
+    countStep();
     if (V.target != 0) {
         if (PresentCount + 1 >= V.target) endReplay();
         return;

@@ -31,9 +31,11 @@ const std::string Session = ZARNO_SOURCE_DIR "/tests/driver/window_session.sh";
 
 struct LogLine {
     uint32_t frame;
+    uint32_t tick;
     uint64_t hash;
 };
 
+// A frame log's lines, or the golden file's, which has the same first three columns.
 std::vector<LogLine> readLog(const std::string& path) {
     std::vector<LogLine> out;
     for (const std::string& line : test::textLines(test::readFile(path))) {
@@ -41,17 +43,20 @@ std::vector<LogLine> readLog(const std::string& path) {
         uint32_t frame = 0, tick = 0;
         std::string hash;
         fields >> frame >> tick >> hash;
-        out.push_back({frame, std::stoull(hash, nullptr, 16)});
+        out.push_back({frame, tick, std::stoull(hash, nullptr, 16)});
     }
+    return out;
+}
+
+std::map<uint32_t, LogLine> goldenFrames() {
+    std::map<uint32_t, LogLine> out;
+    for (const LogLine& l : readLog(ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt")) out[l.frame] = l;
     return out;
 }
 
 std::map<uint32_t, uint64_t> goldenHashes() {
     std::map<uint32_t, uint64_t> out;
-    std::istringstream in(test::readFile(ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt"));
-    uint32_t frame = 0, tick = 0;
-    std::string hash;
-    while (in >> frame >> tick >> hash) out[frame] = std::stoull(hash, nullptr, 16);
+    for (const auto& [frame, line] : goldenFrames()) out[frame] = line.hash;
     return out;
 }
 
@@ -131,8 +136,11 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
     const auto log = readLog(dir / "run.log");
     std::vector<uint32_t> order;
     for (const LogLine& l : log) order.push_back(l.frame);
-    const auto paused = std::find(order.begin(), order.end(), n);
+    auto paused = std::find(order.begin(), order.end(), n);
     ASSERT_NE(paused, order.end());
+    // A run that stalled (a loaded machine) has left the show's step: the pause replays to the
+    // show's own frame n, which the log then has twice.
+    if (order.end() - paused > 1 && paused[1] == n) ++paused;
     ASSERT_GE(order.end() - paused, 5);
     EXPECT_EQ(std::vector<uint32_t>(paused, paused + 5), (std::vector<uint32_t>{n, n + 1, n + 2, n + 1, n + 2}));
     // The frame reached by the replay is the frame of the uninterrupted run, however the
@@ -195,6 +203,51 @@ INSTANTIATE_TEST_SUITE_P(Sessions, RealWindow,
                                                       960,
                                                       600}));
 
+// A run in real time that stalls (a loaded or slow machine) falls behind the show's ticks and
+// takes them at once, so its frames from there on are its own; under load, after stalls, every
+// frame paused on, stepped to and shot is still the show's frame of its number.
+TEST(RealWindowUnderLoad, PausedSteppedAndShotFramesAreTheShowsAfterStalls) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+    test::ScratchDirectory dir;
+    const std::string session = R"sh(
+        "$1" --sound none --shots "$2/shots" --frame-log "$2/run.log" </dev/null >"$2/out.txt" 2>"$2/err.txt" &
+        pid=$!
+        for i in 1 2 3 4; do nice sh -c 'while :; do :; done' & loads="$loads $!"; done
+        w=$(xdotool search --sync --name '^zarno2' | head -1)
+        RANDOM=24
+        for round in 1 2 3 4 5 6 7 8; do
+            sleep 0.$((RANDOM % 6 + 2))
+            kill -STOP "$pid"; sleep 0.$((RANDOM % 3 + 1)); kill -CONT "$pid"
+            xdotool key --window "$w" space F12 Right F12 Right F12 space
+        done
+        sleep 1
+        kill -TERM "$pid"
+        wait "$pid"
+        echo "ended with $?"
+        kill $loads)sh";
+    const test::Outcome r = underVirtualX({"-c", session, "session", Program, dir.path.string()}, dir, 180);
+    ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
+    EXPECT_EQ(r.out, "ended with 0\n") << test::report(r) << test::readFile(dir / "err.txt");
+
+    const auto golden = goldenFrames();
+    int ownFrames = 0;
+    for (const LogLine& l : readLog(dir / "run.log"))
+        ownFrames += l.tick != golden.at(l.frame).tick || l.hash != golden.at(l.frame).hash;
+    EXPECT_GT(ownFrames, 0) << "the stalls took the run out of the show's step";
+    int shots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "shots")) {
+        const std::string name = entry.path().filename().string();
+        const test::ReadPng shot = test::readPng(entry.path().string());
+        ASSERT_TRUE(shot.ok) << name;
+        const uint32_t frame = uint32_t(std::stoul(name.substr(7, 5)));
+        EXPECT_EQ(exports::fnv1a64(shot.pixels.data(), shot.pixels.size()), golden.at(frame).hash)
+            << name << " is not the show's frame " << frame;
+        ++shots;
+    }
+    EXPECT_GE(shots, 12);
+}
+
 // The window is tied to the desktop entry by its class and carries the program's icon; full
 // screen covers the whole screen also where no window manager grants it, and Alt+Enter gives
 // the window back its own size.
@@ -207,15 +260,23 @@ TEST(WindowOnTheDesktop, NamedAsTheDesktopEntryWithItsIconAndFullScreenWithoutAM
         "$1" --sound none --fullscreen </dev/null >"$2/out.txt" 2>"$2/err.txt" &
         pid=$!
         w=$(xdotool search --sync --name '^zarno2' | head -1)
-        geometry() { sleep 1; xwininfo -id "$w" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-                                                   /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}'; }
-        geometry
+        # The window's size and place once they match the pattern, or as they are after 15 s.
+        geometry() {
+            for _ in $(seq 75); do
+                g=$(xwininfo -id "$w" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                                            /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}')
+                case "$g" in $1) break ;; esac
+                sleep 0.2
+            done
+            echo "$g"
+        }
+        geometry '1280x1024+0+0'
         xprop -id "$w" WM_CLASS
         xprop -id "$w" _NET_WM_ICON | head -1
         xdotool key --window "$w" alt+Return
-        geometry
+        geometry '960x720+*'
         xdotool key --window "$w" alt+Return
-        geometry
+        geometry '1280x1024+0+0'
         kill -TERM "$pid"
         wait "$pid"
         echo "ended with $?")sh";
