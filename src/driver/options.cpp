@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <type_traits>
 #include <utility>
 
 #include "display/blur.h"
@@ -228,8 +229,16 @@ Option onPage(Option option, std::string pageName) {
     return option;
 }
 
-// The page's own switches, named as its address names them: two words for off and on.
-Option pageSwitch(std::string name, std::string off, std::string on, bool PageRequest::*field) {
+// The page's own switches, named as its address names them: two words for off and on. Each sets
+// a request of the page's own or a field of the run's.
+template <class Holder>
+Option pageSwitch(std::string name, std::string off, std::string on, bool Holder::*field) {
+    const auto at = [field](auto& o) -> auto& {
+        if constexpr (std::is_same_v<Holder, PageRequest>)
+            return o.page.*field;
+        else
+            return o.*field;
+    };
     const std::string takes = "takes " + off + " or " + on;
     return {name,
             0,
@@ -238,10 +247,10 @@ Option pageSwitch(std::string name, std::string off, std::string on, bool PageRe
             Scope::Page,
             [=](ProgramOptions& o, const std::string& value, Refusal& why) {
                 if (value != off && value != on) return refuse(why, takes);
-                o.page.*field = value == on;
+                at(o) = value == on;
                 return true;
             },
-            [=](const ProgramOptions& o) { return o.page.*field ? on : off; },
+            [=](const ProgramOptions& o) { return at(o) ? on : off; },
             false,
             name};
 }
@@ -308,6 +317,7 @@ std::vector<Option> buildTable() {
         toggle("print-config", 0, &P::printConfig, "print the settings in force and exit", Scope::CommandLine),
         pageSwitch("clock", "real", "virtual", &PageRequest::virtualClock),
         pageSwitch("log", "0", "1", &PageRequest::frameLog),
+        pageSwitch("inspect", "0", "1", &ShowOptions::inspect),
         pageHold(),
     };
     return table;

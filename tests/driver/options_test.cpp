@@ -192,7 +192,7 @@ TEST_P(PageQueries, AreTakenOrRefusedWithOneLineChangingNothing) {
         EXPECT_TRUE(c.holds(o)) << settingsText(o);
     } else {
         EXPECT_EQ(o.sound, SoundChoice::Ask) << "a refused query changes nothing";
-        EXPECT_FALSE(o.page.virtualClock || o.page.frameLog || o.page.holdFrame != 0 || o.start.given());
+        EXPECT_FALSE(o.page.virtualClock || o.page.frameLog || o.page.holdFrame != 0 || o.start.given() || o.inspect);
     }
 }
 
@@ -216,6 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         PageQuery{"?t=1m05s", "", [](auto& o) { return atTime(o.start, 65000000); }},
         PageQuery{"?t=1190", "", [](auto& o) { return o.start.kind == Place::Frame && o.start.frame == 1190; }},
         PageQuery{"?t=pan+at+rest", "", [](auto& o) { return o.start.scene == "pan at rest"; }},
+        PageQuery{"?inspect=1&frame=300", "", [](auto& o) { return o.inspect && o.page.holdFrame == 300; }},
+        PageQuery{"?inspect=0", "", [](auto& o) { return !o.inspect; }},
         PageQuery{"?fbclid=IwAR0x&utm_source=news&sound=gus&utm_source=again&gclid", "",
                   [](auto& o) { return o.sound == SoundChoice::Gus; }},
         PageQuery{"?headless=yes&start=1:00&colour=red", "", [](auto& o) { return !o.headless && !o.start.given(); }},
@@ -228,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
         PageQuery{"?frame=4294967296", "frame takes a frame number from 1, not \"4294967296\"", nullptr},
         PageQuery{"?sound=gus&t=1:5", "t \"1:5\": not a show time: write M:SS, as 1:05 or 1:05.5", nullptr},
         PageQuery{"?clock=virtual&t=9999", "t \"9999\": the show has frames 1 to 2291", nullptr},
-        PageQuery{"?log=1&log=0", "\"log\" is given twice", nullptr}),
+        PageQuery{"?log=1&log=0", "\"log\" is given twice", nullptr},
+        PageQuery{"?inspect=yes", "inspect takes 0 or 1, not \"yes\"", nullptr}),
     [](const auto& info) { return "Query" + std::to_string(info.index); });
 
 // The long and short names of the options, as "--name" and "-x", in the lines of a listing.
