@@ -28,6 +28,7 @@ namespace {
 
 const std::string Program = ZARNO_BUILD_DIR "/zarno2";
 const std::string Session = ZARNO_SOURCE_DIR "/tests/driver/window_session.sh";
+const std::string SmallSession = ZARNO_SOURCE_DIR "/tests/driver/small_window_session.sh";
 
 struct LogLine {
     uint32_t frame;
@@ -194,6 +195,27 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
         for (int x = 0; x < 3 * w; ++x)
             differ += window.pixels[size_t((y + top) * 960 * 3 + 3 * left + x)] != crt.pixels[size_t(y * w * 3 + x)];
     EXPECT_EQ(differ, 0) << "bytes of the window that are not the shot's";
+}
+
+// A window too small for the CRT look shows sharp pixels: the terminal is told once, the title
+// says so while it lasts.
+TEST(RealWindowTooSmall, ShowsSharpPixelsAndSaysSoOnceAndInTheTitle) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+    test::ScratchDirectory dir;
+    const test::Outcome r = underVirtualX({SmallSession, Program, dir.path.string(), "--crt", "soft"}, dir, 120);
+    ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
+    const auto titles = test::textLines(test::readFile(dir / "titles.txt"));
+    ASSERT_EQ(titles.size(), 3u) << test::readFile(dir / "titles.txt");
+    EXPECT_EQ(titles[0].find("sharp pixels"), std::string::npos) << titles[0];
+    EXPECT_NE(titles[1].find(" - sharp pixels: the CRT look needs 600 lines"), std::string::npos) << titles[1];
+    EXPECT_EQ(titles[2].find("sharp pixels"), std::string::npos) << titles[2];
+    const std::string err = test::readFile(dir / "err.txt");
+    const std::string line =
+        "zarno2: the CRT look needs 600 lines for the picture, the window gives 500: sharp pixels\n";
+    const size_t at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "said once\n" << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, RealWindow,
