@@ -513,6 +513,50 @@ TEST_P(BrowserShow, PauseHoldsTheCanvasAndTheFrames) {
     expectDesktopFrames(r.log, desktop().log);
 }
 
+// A text as a literal of the page's script.
+std::string scriptString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// The inspector open from the address: its panels beside the picture, the JSON of the frame the
+// page stops on the files --inspect-frame writes on the desktop, byte for byte, and the frames
+// shown meanwhile the desktop's. I closes it.
+TEST_P(BrowserShow, InspectorTellsTheDesktopsStudyOfTheFrame) {
+    Scratch scratch;
+    const auto inspected = test::launch({Program, "--inspect-frame", "300", "--to", scratch / "desktop"});
+    ASSERT_EQ(inspected.exitCode, 0) << test::report(inspected);
+    const std::string state = test::readFile(scratch / "desktop/state.json");
+    const std::string palette = test::readFile(scratch / "desktop/palette.json");
+    ASSERT_FALSE(state.empty() || palette.empty());
+    // The steps are split at commas: the look is a function of the page's, made before it loads.
+    const std::string look = "window.look = () => [document.body.classList.contains('inspecting'), "
+                             "document.getElementById('inspector').getBoundingClientRect().width > 0, "
+                             "document.getElementById('inspect').getAttribute('aria-pressed')];";
+    const auto r = openPage(
+        scratch, visit("?clock=virtual&log=1&sound=none&inspect=1&frame=300")
+                     .before(look)
+                     .taking("line:held 300,eval:window.opened = window.look(),"
+                             "eval:window.state = window.zarno2.inspection(false),"
+                             "eval:window.palette = window.zarno2.inspection(true),key:i,wait:500")
+                     .waitingFor("")
+                     .reporting("[window.opened, window.state === " + scriptString(state) +
+                                ", window.palette === " + scriptString(palette) + ", window.look()]"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.reported, "[[true,true,\"true\"],true,true,[false,false,\"false\"]]")
+        << "open, its state and palette the desktop's, closed by I";
+    ASSERT_GE(r.log.size(), 300u + 1);
+    expectDesktopFrames(r.log, desktop().log);
+}
+
 // The keys move as on the desktop: steps, scene starts, the start, the end, tenths and 5 s
 // moves each show the desktop's frames, and the show plays on to its end. The show pauses at a
 // frame first, so that every move is made before the virtual clock's quick show ends.

@@ -6,6 +6,7 @@
 // clock, which never hands it over during the show, no frame is converted that nobody can see.
 // The picture is drawn by the picture pipeline at the canvas's size on the screen, in device
 // pixels, sharp or in the CRT look, as the window draws it: the same pixels at the same size.
+// The inspector's panels go to a canvas of their own beside it, at the same moments.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -43,6 +44,19 @@ view::Look Chosen = view::Look::Sharp;
 bool CrtRefusalSaid = false;
 view::PicturePipeline Pipeline;
 
+// The inspector's layer: a stage shown in the picture's place, and its panels beside the canvas,
+// brought to the page when it next paints.
+bool StageShown = false;
+std::array<uint8_t, 64000> Stage{};
+std::array<uint8_t, 768> StageDac{};
+const uint32_t* Panel = nullptr;  // the inspector's, until it gives the next layer
+int PanelWidth = 0, PanelHeight = 0;
+std::vector<uint8_t> PanelRgba;
+bool PanelChanged = false;
+
+const uint8_t* pictureShown() { return StageShown ? Stage.data() : Picture.data(); }
+const uint8_t* pictureDac() { return StageShown ? StageDac.data() : PictureDac.data(); }
+
 // The CRT looks need room for their scan lines; without it the picture is sharp, said once.
 view::Look shownLook(int height) {
     const view::Look look = view::lookAt(Chosen, height);
@@ -54,12 +68,14 @@ view::Look shownLook(int height) {
     return look;
 }
 
-// The picture last shown as 0x00RRGGBB, as the CRT look takes it.
-std::vector<uint32_t> pictureRgb() {
-    const std::array<uint8_t, 768> rgb = dacTo8Bit(PictureDac.data());
+// The picture as 0x00RRGGBB, as the pipeline takes it: the one on the canvas (a stage, with the
+// inspector's chosen), or the frame itself.
+std::vector<uint32_t> pictureRgb(bool asShown = true) {
+    const std::array<uint8_t, 768> rgb = dacTo8Bit(asShown ? pictureDac() : PictureDac.data());
+    const uint8_t* picture = asShown ? pictureShown() : Picture.data();
     std::vector<uint32_t> out(Picture.size());
     for (size_t i = 0; i < Picture.size(); ++i) {
-        const uint8_t* c = &rgb[3 * size_t(Picture[i])];
+        const uint8_t* c = &rgb[3 * size_t(picture[i])];
         out[i] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
     }
     return out;
@@ -76,12 +92,13 @@ void drawPicture() {
         return;
     }
     // No size known yet (the canvas is not laid out): the picture's own pixels.
-    const std::array<uint8_t, 768> rgb = dacTo8Bit(PictureDac.data());
+    const std::array<uint8_t, 768> rgb = dacTo8Bit(pictureDac());
     std::array<uint32_t, 256> colours;
     for (size_t c = 0; c < colours.size(); ++c)
         colours[c] = 0xFF000000u | uint32_t(rgb[3 * c + 2]) << 16 | uint32_t(rgb[3 * c + 1]) << 8 | rgb[3 * c];
     Pixels.resize(Picture.size());
-    for (size_t i = 0; i < Picture.size(); ++i) Pixels[i] = colours[Picture[i]];
+    const uint8_t* picture = pictureShown();
+    for (size_t i = 0; i < Picture.size(); ++i) Pixels[i] = colours[picture[i]];
     showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), 320, 200, false);
 }
 
@@ -155,7 +172,8 @@ bool shownPicture(std::vector<uint8_t>& out, int& width, int& height) {
     std::vector<uint32_t> pixels;
     if (width > 0 && height > 0) {
         pixels.resize(size_t(width) * size_t(height));
-        shot.drawFrame(pictureRgb().data(), Chosen, view::Scale::Fit, view::Aspect::Crt, pixels.data(), width, height);
+        shot.drawFrame(pictureRgb(false).data(), Chosen, view::Scale::Fit, view::Aspect::Crt, pixels.data(), width,
+                       height);
     } else {
         if (!canvasSize(width, height)) return false;
         pixels.resize(size_t(width) * size_t(height));
@@ -168,14 +186,46 @@ bool shownPicture(std::vector<uint8_t>& out, int& width, int& height) {
 
 bool windowOpen() { return Graphics; }
 
+void showLayer(const InspectorLayer* layer, bool) {
+    StageShown = layer && layer->stage && layer->dac;
+    if (StageShown) {
+        std::memcpy(Stage.data(), layer->stage, Stage.size());
+        std::memcpy(StageDac.data(), layer->dac, StageDac.size());
+    }
+    Panel = layer ? layer->panel : nullptr;
+    PanelWidth = layer ? layer->panelWidth : 0;
+    PanelHeight = layer ? layer->panelHeight : 0;
+    PanelChanged = true;
+    if (Graphics && HavePicture) PictureDrawn = false;
+}
+
+void drawPanel() {
+    PanelChanged = false;
+    if (!Panel) {
+        hidePanel();
+        return;
+    }
+    const size_t pixels = size_t(PanelWidth) * size_t(PanelHeight);
+    PanelRgba.resize(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+        uint8_t* to = PanelRgba.data() + 4 * i;
+        to[0] = uint8_t(Panel[i] >> 16);
+        to[1] = uint8_t(Panel[i] >> 8);
+        to[2] = uint8_t(Panel[i]);
+        to[3] = 255;
+    }
+    showPanel(PanelRgba.data(), PanelWidth, PanelHeight);
+}
+
 }  // namespace
 
 const VideoService Canvas = {open,       close,   waitRetrace,  show,       pumpEvents,
-                             windowOpen, nullptr, shownPicture, switchPage, nullptr};
+                             windowOpen, nullptr, shownPicture, switchPage, showLayer};
 const VideoService UnpacedCanvas = {open,       close,   noRetraceWait, show,       pumpEvents,
-                                    windowOpen, nullptr, shownPicture,  switchPage, nullptr};
+                                    windowOpen, nullptr, shownPicture,  switchPage, showLayer};
 
 void updateCanvas() {
+    if (PanelChanged) drawPanel();
     if (Graphics && !PictureDrawn)
         drawPicture();
     else if (!Graphics && (TextChanged || std::memcmp(TextDac.data(), dac(), TextDac.size()) != 0))
