@@ -10,14 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "display/present.h"
 #include "driver/frame_study.h"
 #include "driver/inspector_panel.h"
-#include "driver/viewer.h"
 #include "export/frame_log.h"
 #include "platform/dac.h"
-#include "support/engine.h"
 #include "support/files.h"
+#include "support/golden.h"
 #include "support/png_read.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
@@ -55,11 +53,7 @@ std::map<uint32_t, LogLine> goldenFrames() {
     return out;
 }
 
-std::map<uint32_t, uint64_t> goldenHashes() {
-    std::map<uint32_t, uint64_t> out;
-    for (const auto& [frame, line] : goldenFrames()) out[frame] = line.hash;
-    return out;
-}
+using test::goldenHashes;
 
 // An indexed shot through the picture pipeline at a size, as red, green and blue bytes.
 std::vector<uint8_t> pipelinePicture(const test::ReadPng& shot, view::Look look, int width, int height) {
@@ -362,21 +356,11 @@ TEST(WindowInspector, ShowsTheStagesAndPanelsOfThePausedFrame) {
     ASSERT_GE(n, 300u) << lines[2];
     EXPECT_EQ(lines[3], "960x720") << "its own size again";
     EXPECT_EQ(lines[4], "ended with 0");
-    const auto golden = goldenHashes();
+    const auto& golden = goldenHashes();
     for (const LogLine& l : readLog(dir / "run.log")) EXPECT_EQ(l.hash, golden.at(l.frame)) << "frame " << l.frame;
 
     // The frame's study, as the uninterrupted run makes it.
-    ASSERT_TRUE(test::startVirtualShow());
-    startStudy({.only = n});
-    ViewerSettings viewer;
-    viewer.end = std::to_string(n);
-    std::string error;
-    try {
-        runViewedShow(viewer, error);
-    } catch (const ShowStopped&) {}
-    const FrameStudy study = lastStudy();
-    stopStudy();
-    test::stopVirtualShow();
+    const FrameStudy study = test::studyOfFrame(n);
     ASSERT_EQ(study.frame, n);
     ASSERT_GE(study.stages.size(), 3u);
     const size_t stage = study.stages.size() - 3;
