@@ -10,6 +10,7 @@
 #include "core/buffers.h"
 #include "display/present.h"
 #include "driver/acts.h"
+#include "driver/inspector.h"
 #include "driver/show_state.h"
 #include "export/frame_log.h"
 #include "export/recorder.h"
@@ -53,6 +54,13 @@ struct State {
     bool noWindowSaid = false;
     std::string scene;         // the scene of the frames being presented
     bool sceneUntold = false;  // a replay ended inside it: the observers hear of it first
+    // Whether the frames since the show or the last move began kept the show's step: one timer
+    // interrupt from one present to the next, as the show has them. A run in real time that
+    // falls a whole tick behind (the machine stalled) takes the ticks it missed at once, and its
+    // frames from there on are its own, no longer the show's.
+    bool inStep = true;
+    bool counting = false;    // a present has been counted since
+    uint64_t interrupts = 0;  // the timer's interrupts at the last present
 };
 
 State V;
@@ -102,6 +110,8 @@ void endReplay() {
 // From the show's start, with nothing shown, to the frame before `target`.
 void beginReplay(uint32_t target) {
     V.start.restore();
+    V.inStep = true;
+    V.counting = false;
     V.scene.clear();
     V.target = target;
     setPresentsShown(false);
@@ -151,6 +161,20 @@ void pause() {
     updateTitle();
 }
 
+// A run that has left the show's step pauses on the show's own frame of the number by the
+// replay every move takes, so that what is paused, stepped from and shot is the show's.
+void pauseOnTheShow(uint32_t frame) {
+    pause();
+    if (!V.inStep || platform::timerCalls() != V.interrupts) throw Seek{Seek::ToFrame, frame};
+}
+
+void countStep() {
+    const uint64_t now = platform::timerCalls();
+    if (V.counting && now - V.interrupts != 1) V.inStep = false;
+    V.counting = true;
+    V.interrupts = now;
+}
+
 void resume() {
     V.paused = false;
     releaseShow();
@@ -174,7 +198,7 @@ void setVolume(view::Volume volume) {
 }
 
 void stepOn() {
-    if (!V.paused) pause();
+    if (!V.paused) pauseOnTheShow(PresentCount + 1);
     V.stepping = true;
 }
 
@@ -186,7 +210,7 @@ void stepBack() {
 void act(platform::ViewerKey key, uint32_t value) {
     using platform::ViewerKey;
     switch (key) {
-        case ViewerKey::Pause: V.paused ? resume() : pause(); break;
+        case ViewerKey::Pause: V.paused ? resume() : pauseOnTheShow(PresentCount); break;
         case ViewerKey::NextFrame: stepOn(); break;
         case ViewerKey::PreviousFrame: stepBack(); break;
         case ViewerKey::Forward:
@@ -220,12 +244,24 @@ void act(platform::ViewerKey key, uint32_t value) {
         case ViewerKey::SetVolume: setVolume({int(std::min<uint32_t>(value, view::FullVolume)), false}); break;
         case ViewerKey::CrtLook: platform::switchWindow(platform::WindowSwitch::CrtLook); break;
         case ViewerKey::FullScreen: platform::switchWindow(platform::WindowSwitch::FullScreen); break;
+        case ViewerKey::Inspect:
+        case ViewerKey::NextStage:
+        case ViewerKey::PreviousStage:
+        case ViewerKey::ProbeLeft:
+        case ViewerKey::ProbeRight:
+        case ViewerKey::ProbeUp:
+        case ViewerKey::ProbeDown:
+        case ViewerKey::ProbeAt:
+            // The frame on screen made again, now watched.
+            if (inspectorKey(key, value, V.paused)) throw Seek{Seek::ToFrame, PresentCount};
+            break;
     }
 }
 
-// The keys pressed since the last frame, without waiting.
+// The keys pressed since the last frame, without waiting. The keys after a step wait for the
+// frame it steps to: a shot after it is a shot of that frame.
 void takeKeys() {
-    for (;;) {
+    while (!V.stepping) {
         const platform::KeyPoll poll = platform::pollViewerKey(PresentCount);
         if (poll.key)
             act(*poll.key, poll.value);
@@ -260,6 +296,7 @@ void waitWhilePaused() {
 // After every present, shown or replayed.
 void steer() {
     if (V.mapping) return;
+    countStep();
     if (V.target != 0) {
         if (PresentCount + 1 >= V.target) endReplay();
         return;
@@ -320,21 +357,21 @@ struct Uninstall {
 };
 
 bool resolveSpan(uint32_t& first, std::string& error) {
-    Place start, end;
-    std::string why;
+    const Place& from = V.settings.start;
+    const Place& to = V.settings.end;
+    std::string why = from.why;
     first = 1;
-    const std::string& from = V.settings.start;
-    const std::string& to = V.settings.end;
-    if (!from.empty() && (!parsePlace(from, start, why) || !firstFrameOf(start, V.map, first, why))) {
-        error = "--start " + from + ": " + why;
+    if (from.given() && (!why.empty() || !firstFrameOf(from, V.map, first, why))) {
+        error = "--start " + from.text + ": " + why;
         return false;
     }
-    if (!to.empty() && (!parsePlace(to, end, why) || !lastFrameOf(end, V.map, V.last, why))) {
-        error = "--end " + to + ": " + why;
+    why = to.why;
+    if (to.given() && (!why.empty() || !lastFrameOf(to, V.map, V.last, why))) {
+        error = "--end " + to.text + ": " + why;
         return false;
     }
     if (V.last != 0 && V.last < first) {
-        error = "--end " + V.settings.end + " comes before --start " + V.settings.start;
+        error = "--end " + to.text + " comes before --start " + from.text;
         return false;
     }
     return true;
@@ -355,7 +392,7 @@ bool viewShow(const ViewerSettings& settings, std::string& error) {
     Uninstall uninstall;
 
     uint32_t from = 1;
-    if (!settings.start.empty() || !settings.end.empty()) {
+    if (settings.start.given() || settings.end.given()) {
         mapShow();
         if (!resolveSpan(from, error)) return false;
         exports::setRecordingLength(int((V.last != 0 ? V.last : V.map.frames) - from + 1));

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/frame_study.h"
 #include "driver/lifecycle.h"
-#include "driver/page_options.h"
+#include "driver/options.h"
+#include "driver/study_json.h"
 #include "export/exports.h"
 #include "platform/file.h"
 #include "platform/platform.h"
@@ -26,7 +28,7 @@ constexpr const char* ShotsDirectory = "/shots";  // the page hands each shot on
 
 // The one place that picks the page's implementations: the page's own, or on the virtual clock
 // the virtual clock and audio with the canvas that does not wait for retraces.
-void pickPlatform(const zarno::PageOptions& page) {
+void pickPlatform(const zarno::PageRequest& page) {
     namespace platform = zarno::platform;
     platform::web::useWebPlatform();
     platform::web::holdAtFrame(page.holdFrame);
@@ -52,15 +54,25 @@ bool checkDroppedModule(const std::string& name, std::string& error) {
 void logToPage(std::string_view line) { zarno::platform::web::logLine(line); }
 void reportToPage(const std::string& line) { zarno::platform::web::logLine(line); }
 
+// The page's test hooks read the study of the frame on screen as --inspect-frame writes it.
+std::string inspection(bool palette) {
+    const zarno::FrameStudy& study = zarno::lastStudy();
+    if (study.frame == 0) return "";
+    return palette ? zarno::paletteJson(study) : zarno::stateJson(study);
+}
+
 // The program's run from the address's query to its exit code.
 int run(int argc, char** argv) {
-    zarno::PageOptions page;
+    // The address's query, through the options' table as the command line goes.
+    zarno::ProgramOptions show;
     std::string error;
-    if (!zarno::parsePageQuery(argc > 1 ? argv[1] : "", page, error)) {
+    if (!zarno::applyPageQuery(argc > 1 ? argv[1] : "", show, error)) {
         std::fprintf(stderr, "zarno2: %s\n", error.c_str());
         return 2;
     }
-    zarno::ShowOptions show;
+    const zarno::PageRequest& page = show.page;
+    // frame=N opens on frame N, paused there; with t the show opens at t and pauses on reaching N.
+    if (page.holdFrame != 0 && !show.start.given()) show.start = zarno::Place(std::to_string(page.holdFrame));
     std::string module;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--pack") show.pack = argv[i + 1];
@@ -70,15 +82,13 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "zarno2: %s\n", error.c_str());
         return 2;
     }
-    if (!page.sound.empty()) show.sound = page.sound;
-    // frame=N opens on frame N, paused there; with t the show opens at t and pauses on reaching N.
-    show.start = !page.start.empty() ? page.start : page.holdFrame != 0 ? std::to_string(page.holdFrame) : "";
     if (page.frameLog) {
         show.frameLog = FrameLogFile;
         zarno::exports::setFrameLogTap(logToPage);
     }
     show.shots = ShotsDirectory;
-    show.audioHash = page.frameLog && page.sound == "gus";
+    zarno::platform::web::setInspectionSource(inspection);
+    show.audioHash = page.frameLog && show.sound == zarno::SoundChoice::Gus;
     zarno::platform::setPackFilePath(BuiltInPack);
     zarno::platform::setReportSink(reportToPage);
     pickPlatform(page);

@@ -22,7 +22,7 @@ void showNothing(const uint8_t*, const uint8_t*) {}
 bool noWindow() { return false; }
 
 const platform::VideoService RefusingScreen = {refuseToOpen, nothing, nothing, showNothing, nothing,
-                                               noWindow,     nullptr, nullptr, nullptr};
+                                               noWindow,     nullptr, nullptr, nullptr,     nullptr};
 
 TEST(Window, AWindowThatCannotOpenStopsTheShowWithItsReason) {
     int err[2];
@@ -37,7 +37,7 @@ TEST(Window, AWindowThatCannotOpenStopsTheShowWithItsReason) {
         platform::useVirtualPlatform();
         platform::useVideo(RefusingScreen);
         ShowOptions options;
-        options.sound = "none";
+        options.sound = SoundChoice::None;
         options.pack = ZARNO_BUILD_DIR "/zarno2.pak";
         _exit(runProgram(options));
     }
