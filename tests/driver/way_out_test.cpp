@@ -74,6 +74,11 @@ void nothing(const test::ScratchDirectory&) {}
 void badModule(const test::ScratchDirectory& d) { std::ofstream(d / "zarno2.s3m") << std::string(4096, 'x'); }
 void shortPack(const test::ScratchDirectory& d) { std::ofstream(d / "short.pak") << std::string(100, 'x'); }
 void videoDirectory(const test::ScratchDirectory& d) { fs::create_directory(d.path / "v.mp4"); }
+void linkToTheLog(const test::ScratchDirectory& d) { fs::create_symlink("old.log", d.path / "sheet.png"); }
+void packAndModuleHere(const test::ScratchDirectory& d) {
+    fs::copy_file(ZARNO_BUILD_DIR "/zarno2.pak", d.path / "my.pak");
+    fs::copy_file(ZARNO_BUILD_DIR "/zarno2.s3m", d.path / "zarno2.s3m");
+}
 
 struct WayOut {
     const char* name;
@@ -322,6 +327,39 @@ INSTANTIATE_TEST_SUITE_P(
                .env = {{"TMPDIR", "/nonexistent/tmp"}},
                .exitCode = 2,
                .errLine = "zarno2: cannot record to @new.mp4: the temporary directory /nonexistent/tmp",
+               .kept = AllOld},
+        WayOut{.name = "OneFileForTwoOutputs",
+               .prepare = nothing,
+               .args = recording({"--frame-log", "@old.log", "--contact-sheet", "@old.log"}),
+               .exitCode = 2,
+               .errLine = "zarno2: the frame log @old.log is the contact sheet too: give each output its own name",
+               .kept = AllOld},
+        WayOut{.name = "AFrameLogThatIsTheFrameDirectory",
+               .prepare = nothing,
+               .args = recording({"--frame-log", "@new", "--frames", "@new"}),
+               .exitCode = 2,
+               .errLine = "zarno2: the frame log @new is the frame directory too: give each output its own name",
+               .kept = AllOld,
+               .absent = {"new"}},
+        WayOut{.name = "ALinkToAnotherOutput",
+               .prepare = linkToTheLog,
+               .args = recording({"--frame-log", "@old.log", "--contact-sheet", "@sheet.png"}),
+               .exitCode = 2,
+               .errLine = "zarno2: the frame log @old.log is the contact sheet too: give each output its own name",
+               .kept = AllOld},
+        WayOut{.name = "AFrameLogOverThePackInUse",
+               .prepare = packAndModuleHere,
+               .args = recording({"--pack", "@my.pak", "--frame-log", "@my.pak"}),
+               .exitCode = 2,
+               .errLine =
+                   "zarno2: the frame log @my.pak is the pack the show is played from: give the output another name",
+               .kept = AllOld,
+               .made = {"my.pak"}},
+        WayOut{.name = "AContactSheetOverTheModuleInUse",
+               .prepare = packAndModuleHere,
+               .args = recording({"--contact-sheet", "zarno2.s3m"}),
+               .exitCode = 2,
+               .errLine = "zarno2: the contact sheet zarno2.s3m is the module: give the output another name",
                .kept = AllOld},
         WayOut{.name = "FrameLogOnADevice",
                .prepare = nothing,
