@@ -219,6 +219,13 @@ bool StartUp::startMemoryAndPack() {
     // Deviation: another pack is outside input, so it is walked once before the show.
     std::string reason;
     if (!pack.empty() && !checkPack(reason)) return stop(2, {}, pack + " is not a usable pack: " + reason);
+    // Deviation: the original played whatever its file ended with; a program cut short or
+    // stripped of its pack would play minutes of garbage, so the pack it carries has its
+    // records followed first, at the cost of a few hundred reads.
+    if (pack.empty() && !checkPackRecords(reason))
+        return stop(2, {},
+                    "the program carries no whole pack at its end (" + reason +
+                        "): it was cut short or stripped; build or install it again, or give --pack");
     return true;
 }
 
