@@ -84,6 +84,7 @@ int run(const std::vector<std::string>& args) {
     if (!request.noConfig && !readSettingsFile(options, from)) return 2;
     zarno::applyCommandLine(args, options, error);
     zarno::settleOptions(options);
+    if (!zarno::checkPlaces(options, error)) return optionError(error);
     if (options.printConfig) {
         zarno::platform::printOut("# " + zarno::versionLine() + ": " + from + "\n" + zarno::settingsText(options));
         return zarno::platform::finishPrinting("zarno2", 0);

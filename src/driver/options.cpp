@@ -92,13 +92,14 @@ Option blurChoice() {
     return option;
 }
 
-// A place in the show for --start and --end, checked here against the show's fixed length; where
-// a scene begins is known once a replay has mapped the show.
+// A place in the show for --start and --end, taken here by its form; whether the show has it
+// depends on the pack in use (checkPlaces), and where a scene begins is known once a replay has
+// mapped the show.
 Option place(std::string name, std::string ShowOptions::*field, std::string help) {
     Option option = text(name, "PLACE", field, std::move(help), Scope::CommandLine);
     option.set = [field](ProgramOptions& o, const std::string& value, std::string& why) {
         Place parsed;
-        if (!parsePlace(value, parsed, why) || !placeWithin(parsed, exports::ShowFrames, why)) {
+        if (!parsePlace(value, parsed, why)) {
             why = value + ": " + why;
             return false;
         }
@@ -388,6 +389,19 @@ std::string settingsText(const ProgramOptions& o) {
         out += option.name + (value.empty() ? " =" : " = " + value) + "\n";
     }
     return out;
+}
+
+bool checkPlaces(const ProgramOptions& o, std::string& error) {
+    if (!o.pack.empty()) return true;
+    for (const auto& [name, value] : {std::pair{"--start", &o.start}, std::pair{"--end", &o.end}}) {
+        Place parsed;
+        std::string why;
+        if (!value->empty() && parsePlace(*value, parsed, why) && !placeWithin(parsed, exports::ShowFrames, why)) {
+            error = std::string(name) + " " + *value + ": " + why;
+            return false;
+        }
+    }
+    return true;
 }
 
 void settleOptions(ProgramOptions& o) {

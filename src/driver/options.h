@@ -59,4 +59,8 @@ std::string settingsText(const ProgramOptions& o);
 // not given.
 void settleOptions(ProgramOptions& o);
 
+// Whether the show has the places --start and --end name: the built-in pack's show has its fixed
+// length; the show of a pack given with --pack is mapped before it plays, and checked then.
+bool checkPlaces(const ProgramOptions& o, std::string& error);
+
 }  // namespace zarno
