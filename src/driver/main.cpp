@@ -85,6 +85,10 @@ int run(const std::vector<std::string>& args) {
     zarno::applyCommandLine(args, options, error);
     zarno::settleOptions(options);
     if (!zarno::checkPlaces(options, error)) return optionError(error);
+    if (options.printConfig && !zarno::settingsReadBack(options, error)) {
+        std::fprintf(stderr, "zarno2: %s\n", error.c_str());
+        return 2;
+    }
     if (options.printConfig) {
         zarno::platform::printOut("# " + zarno::versionLine() + ": " + from + "\n" + zarno::settingsText(options));
         return zarno::platform::finishPrinting("zarno2", 0);

@@ -1,6 +1,7 @@
 #include "driver/options.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "display/blur.h"
 #include "driver/show_places.h"
@@ -255,6 +256,23 @@ const Option* findShort(char name) {
     return nullptr;
 }
 
+// A text as a line can show it: the bytes of a settings file or an argument that are no text
+// (a NUL, a control character) written as \xHH, so that no byte cuts or garbles the line.
+std::string visible(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        out += escaped;
+    }
+    return out;
+}
+
 std::string trimmed(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
@@ -304,7 +322,9 @@ std::string helpText() {
     return out;
 }
 
-bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, std::string& error) {
+namespace {
+
+bool takeCommandLine(const std::vector<std::string>& args, ProgramOptions& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const Option* option = nullptr;
@@ -346,7 +366,7 @@ bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, s
     return checkInspectRequest(o, error);
 }
 
-bool applySettings(const std::string& text, const std::string& fileName, ProgramOptions& o, std::string& error) {
+bool takeSettings(const std::string& text, const std::string& fileName, ProgramOptions& o, std::string& error) {
     const ProgramOptions defaults;
     size_t lineNumber = 0;
     for (size_t start = 0; start < text.size();) {
@@ -377,6 +397,34 @@ bool applySettings(const std::string& text, const std::string& fileName, Program
             error = where + key + " " + why;
             return false;
         }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, std::string& error) {
+    if (takeCommandLine(args, o, error)) return true;
+    error = visible(error);
+    return false;
+}
+
+bool applySettings(const std::string& text, const std::string& fileName, ProgramOptions& o, std::string& error) {
+    if (takeSettings(text, fileName, o, error)) return true;
+    error = visible(error);
+    return false;
+}
+
+bool settingsReadBack(const ProgramOptions& o, std::string& error) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    for (const Option& option : optionTable()) {
+        if (option.scope != Scope::Setting) continue;
+        const std::string value = option.get(o);
+        if (value.find('\n') == std::string::npos && (value.empty() || (!blank(value.front()) && !blank(value.back()))))
+            continue;
+        error = "--print-config: " + option.name + " \"" + visible(value) +
+                "\" cannot be written as a setting: a value there holds no line break and no blank at either end";
+        return false;
     }
     return true;
 }

@@ -43,7 +43,8 @@ const std::vector<Option>& optionTable();
 std::string versionLine();
 std::string helpText();
 
-// Every option of the command line over o; false with a one-line error.
+// Every option of the command line over o; false with a one-line error (bytes that are no text
+// written as \xHH, as in applySettings).
 bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, std::string& error);
 
 // Every "key = value" line of a settings file over o; false with a one-line error that names
@@ -53,6 +54,9 @@ bool applySettings(const std::string& text, const std::string& fileName, Program
 
 // Every setting in force, one "key = value" line each, in the settings file's form.
 std::string settingsText(const ProgramOptions& o);
+// Whether settingsText(o) reads back as o's settings: no value holds a line break or begins or
+// ends with a blank, which the file's form cannot keep. False with a one-line error.
+bool settingsReadBack(const ProgramOptions& o, std::string& error);
 
 // What the options imply: a recording, a contact sheet, the sound alone, the audio hash or an
 // inspection is made on the virtual clock, and an inspection answers no sound question it was
