@@ -382,6 +382,39 @@ INSTANTIATE_TEST_SUITE_P(
                .kept = AllOld}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A temporary directory that fills up while the video is recorded is named as the cause, though
+// the encoder's own words, which it keeps there, are lost with it.
+TEST(WayOut, AFullTemporaryDirectoryIsNamed) {
+    test::ScratchDirectory dir;
+    prepareDirectory(dir);
+    const std::string small = "mount -t tmpfs -o size=256k tmpfs \"$1\"";
+    if (!fs::exists("/usr/bin/unshare") ||
+        test::launch({"/usr/bin/unshare", "-m", "/bin/sh", "-c", small, "sh", dir / "tmp"}).exitCode != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    test::Launch run;
+    run.args = {"/usr/bin/unshare",
+                "-m",
+                "/bin/sh",
+                "-c",
+                small + " && exec \"$2\" --headless --sound gus --record \"$3\"",
+                "sh",
+                dir / "tmp",
+                Program,
+                dir / "old.mp4"};
+    run.setEnv = {
+        {"TMPDIR", dir / "tmp"}, {"FAKE_PIDS", dir / "pids"}, {"PATH", dir / "bin:" + std::string(getenv("PATH"))}};
+    run.boundSeconds = 60;
+    const test::Outcome r = test::launch(run);
+    EXPECT_TRUE(survivors(dir).empty()) << "an encoder was left running";
+    ASSERT_FALSE(r.hung) << test::report(r);
+    EXPECT_EQ(r.exitCode, 1) << test::report(r);
+    const std::vector<std::string> said = test::textLines(r.err);
+    ASSERT_FALSE(said.empty()) << r.err;
+    EXPECT_EQ(said.back().rfind("zarno2: the video encode failed", 0), 0u) << r.err;
+    EXPECT_NE(said.back().find(": the temporary directory " + dir / "tmp" + " is full"), std::string::npos) << r.err;
+    EXPECT_TRUE(test::readFile(dir / "old.mp4") == OldFiles.at("old.mp4"));
+}
+
 // Frames on a disk that fills up: every file in the directory is a whole picture, none is a
 // piece of one, and the run says the frames could not all be written.
 TEST(WayOut, FramesOnAFullDiskAreEachWholeOrNotThere) {
