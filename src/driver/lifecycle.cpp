@@ -280,7 +280,13 @@ int StartUp::run() {
                           {options_.volume, false}, exportFrame,
                           exports::markScene,       view::parseFrameSize(options_.size).value_or(view::FrameSize{})};
     std::string spanError;
-    if (!runViewedShow(viewer, spanError)) return end({2, {}, spanError, false});
+    try {
+        if (!runViewedShow(viewer, spanError)) return end({2, {}, spanError, false});
+    } catch (const std::bad_alloc&) {
+        // Deviation: memory that runs out during the show (a copy for the outputs, a replay's
+        // map) ends it as every failure does, with nothing kept, not with an abort.
+        return end({1, {}, "not enough memory to go on with the show; no output was kept", false});
+    }
     return end({0, {}, {}, true});
 }
 
