@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "support/png_read.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
+#include "view/picture.h"
 
 namespace zarno {
 namespace {
@@ -66,6 +68,7 @@ struct PageVisit {
         return set(screenshot, std::move(file));
     }
     PageVisit& reporting(std::string expression) { return set(report, std::move(expression)); }
+    PageVisit& inWindow(std::string windowSize) { return set(size, std::move(windowSize)); }
     PageVisit& before(std::string script) { return set(beforeScript, std::move(script)); }
     PageVisit& waitingAtMost(int milliseconds) { return set(wait, std::to_string(milliseconds)); }
     PageVisit& withAutoplay() {
@@ -256,9 +259,21 @@ INSTANTIATE_TEST_SUITE_P(
                                      ProgramCase{"ServedWithoutSimd", NoSimd, "zarno2-scalar", true, "streamed"})),
     Named());
 
+// A desktop's frame (an indexed PNG) through the picture pipeline at a size, 0x00RRGGBB.
+std::vector<uint32_t> desktopPicture(const test::ReadPng& frame, view::Look look, int width, int height) {
+    std::vector<uint32_t> picture(64000), drawn(size_t(width) * size_t(height));
+    for (size_t i = 0; i < picture.size(); ++i) {
+        const uint8_t* c = &frame.palette[3 * size_t(frame.pixels[i])];
+        picture[i] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    }
+    view::PicturePipeline pipeline;
+    pipeline.draw(picture.data(), look, drawn.data(), width, height, width);
+    return drawn;
+}
+
 // A screenshot of the page held at a frame: the picture at 4:3 in the middle of a wide window,
-// black around it, every pixel's colour the desktop's PNG's at that pixel.
-TEST_P(BrowserShow, CanvasAtAFrameIsTheDesktopsPngOfIt) {
+// black around it, every pixel the desktop's picture at that size.
+TEST_P(BrowserShow, CanvasAtAFrameIsTheDesktopsPictureAtItsSize) {
     constexpr int Frame = 705, Width = 1600, Height = 900;
     Scratch scratch;
     const std::string shot = scratch / "shot.png";
@@ -281,14 +296,16 @@ TEST_P(BrowserShow, CanvasAtAFrameIsTheDesktopsPngOfIt) {
     const int channels = page.colourType == 6 ? 4 : 3;
     const auto at = [&](int x, int y) { return &page.pixels[(size_t(y) * Width + x) * channels]; };
 
-    // 4:3 in a 16:9 window: 1200x900, 200 pixels of black at each side.
+    // 4:3 in a 16:9 window: 1200x900, 200 pixels of black at each side, every pixel the desktop's
+    // picture pipeline's at that size.
     const int pictureWidth = Height * 4 / 3, left = (Width - pictureWidth) / 2;
+    const std::vector<uint32_t> drawn = desktopPicture(png, view::Look::Sharp, pictureWidth, Height);
     int wrong = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            const uint8_t* shown = at(left + int((x + 0.5) * pictureWidth / 320), int((y + 0.5) * Height / 200));
-            const uint8_t* want = &png.palette[png.pixels[size_t(y) * 320 + x] * 3];
-            if (shown[0] != want[0] || shown[1] != want[1] || shown[2] != want[2]) ++wrong;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < pictureWidth; ++x) {
+            const uint8_t* shown = at(left + x, y);
+            const uint32_t want = drawn[size_t(y) * size_t(pictureWidth) + size_t(x)];
+            if (shown[0] != uint8_t(want >> 16) || shown[1] != uint8_t(want >> 8) || shown[2] != uint8_t(want)) ++wrong;
         }
     EXPECT_EQ(wrong, 0) << "pixels of frame " << Frame << " that differ from the desktop's";
     int lit = 0;
@@ -496,6 +513,50 @@ TEST_P(BrowserShow, PauseHoldsTheCanvasAndTheFrames) {
     expectDesktopFrames(r.log, desktop().log);
 }
 
+// A text as a literal of the page's script.
+std::string scriptString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// The inspector open from the address: its panels beside the picture, the JSON of the frame the
+// page stops on the files --inspect-frame writes on the desktop, byte for byte, and the frames
+// shown meanwhile the desktop's. I closes it.
+TEST_P(BrowserShow, InspectorTellsTheDesktopsStudyOfTheFrame) {
+    Scratch scratch;
+    const auto inspected = test::launch({Program, "--inspect-frame", "300", "--to", scratch / "desktop"});
+    ASSERT_EQ(inspected.exitCode, 0) << test::report(inspected);
+    const std::string state = test::readFile(scratch / "desktop/state.json");
+    const std::string palette = test::readFile(scratch / "desktop/palette.json");
+    ASSERT_FALSE(state.empty() || palette.empty());
+    // The steps are split at commas: the look is a function of the page's, made before it loads.
+    const std::string look = "window.look = () => [document.body.classList.contains('inspecting'), "
+                             "document.getElementById('inspector').getBoundingClientRect().width > 0, "
+                             "document.getElementById('inspect').getAttribute('aria-pressed')];";
+    const auto r = openPage(
+        scratch, visit("?clock=virtual&log=1&sound=none&inspect=1&frame=300")
+                     .before(look)
+                     .taking("line:held 300,eval:window.opened = window.look(),"
+                             "eval:window.state = window.zarno2.inspection(false),"
+                             "eval:window.palette = window.zarno2.inspection(true),key:i,wait:500")
+                     .waitingFor("")
+                     .reporting("[window.opened, window.state === " + scriptString(state) +
+                                ", window.palette === " + scriptString(palette) + ", window.look()]"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.reported, "[[true,true,\"true\"],true,true,[false,false,\"false\"]]")
+        << "open, its state and palette the desktop's, closed by I";
+    ASSERT_GE(r.log.size(), 300u + 1);
+    expectDesktopFrames(r.log, desktop().log);
+}
+
 // The keys move as on the desktop: steps, scene starts, the start, the end, tenths and 5 s
 // moves each show the desktop's frames, and the show plays on to its end. The show pauses at a
 // frame first, so that every move is made before the virtual clock's quick show ends.
@@ -544,6 +605,54 @@ INSTANTIATE_TEST_SUITE_P(Moments, LinkedMoment,
                                                           Moment{"1:05.35", 1190, "At1190"},
                                                           Moment{"2:00.1", 2187, "At2187"})),
                          Named());
+
+// The shots the page reported, in turn: their names and their bytes.
+std::vector<std::pair<std::string, std::string>> reportedShots(const std::string& report) {
+    static const std::string Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<std::pair<std::string, std::string>> shots;
+    for (size_t at = report.find("\"name\":\""); at != std::string::npos; at = report.find("\"name\":\"", at + 1)) {
+        const size_t name = at + 8, data = report.find("\"base64\":\"", at) + 10;
+        std::string decoded;
+        unsigned bits = 0;
+        int count = 0;
+        for (size_t i = data; i < report.size() && report[i] != '"' && report[i] != '='; ++i) {
+            bits = (bits << 6) | unsigned(Alphabet.find(report[i]));
+            if ((count += 6) >= 8) decoded += char((bits >> (count -= 8)) & 0xFF);
+        }
+        shots.emplace_back(report.substr(name, report.find('"', name) - name), decoded);
+    }
+    return shots;
+}
+
+// Shift+F12 in the page saves the picture as the canvas shows it, at its size in device pixels:
+// sharp, then with the CRT look, each the desktop's picture pipeline's at that size.
+TEST_P(BrowserShow, ShotsAsShownAreTheDesktopsPictureAtTheirSize) {
+    Scratch scratch;
+    const auto r = openPage(scratch, visit("?clock=virtual&log=1&sound=none&frame=705")
+                                         .waitingFor("")
+                                         .taking("line:held 705,key:shift+F12,wait:500,key:c,wait:500,key:shift+F12,"
+                                                 "wait:500")
+                                         .inWindow("1600x1000")
+                                         .reporting("zarno2.shots"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto shots = reportedShots(r.reported);
+    ASSERT_EQ(shots.size(), 2u) << r.reported.substr(0, 200);
+    const test::ReadPng frame = test::readPng(desktop().scratch / "frames/00705.png");
+    ASSERT_TRUE(frame.ok);
+    for (size_t k = 0; k < shots.size(); ++k) {
+        EXPECT_EQ(shots[k].first, "zarno2-00705-shown.png");
+        const std::string file = scratch / ("shot" + std::to_string(k) + ".png");
+        std::ofstream(file, std::ios::binary) << shots[k].second;
+        const test::ReadPng shot = test::readPng(file);
+        ASSERT_TRUE(shot.ok) << shots[k].second.size() << " bytes";
+        ASSERT_GE(shot.height, 600) << "room for the CRT look";
+        const std::vector<uint32_t> drawn =
+            desktopPicture(frame, k == 0 ? view::Look::Sharp : view::DefaultCrtLook, shot.width, shot.height);
+        std::vector<uint8_t> rgb(drawn.size() * 3);
+        view::toRgb(drawn.data(), drawn.size(), rgb.data());
+        EXPECT_TRUE(shot.pixels == rgb) << (k == 0 ? "sharp" : "CRT") << " at " << shot.width << "x" << shot.height;
+    }
+}
 
 // F12 in the page downloads the frame on screen, byte for byte the file the desktop writes.
 TEST_P(BrowserShow, RawScreenshotIsTheDesktopsFile) {
