@@ -230,7 +230,10 @@ TEST(RealWindowUnderLoad, PausedSteppedAndShotFramesAreTheShowsAfterStalls) {
         "$1" --sound none --shots "$2/shots" --frame-log "$2/run.log" </dev/null >"$2/out.txt" 2>"$2/err.txt" &
         pid=$!
         for i in 1 2 3 4; do nice sh -c 'while :; do :; done' & loads="$loads $!"; done
-        w=$(xdotool search --sync --name '^zarno2' | head -1)
+        # SDL's start-up makes and drops windows: the one that stays is looked for after a second.
+        xdotool search --sync --name '^zarno2' >/dev/null 2>&1
+        sleep 1
+        w=$(xdotool search --name '^zarno2' 2>/dev/null | head -1)
         RANDOM=24
         for round in 1 2 3 4 5 6 7 8; do
             sleep 0.$((RANDOM % 6 + 2))
@@ -251,6 +254,8 @@ TEST(RealWindowUnderLoad, PausedSteppedAndShotFramesAreTheShowsAfterStalls) {
     for (const LogLine& l : readLog(dir / "run.log"))
         ownFrames += l.tick != golden.at(l.frame).tick || l.hash != golden.at(l.frame).hash;
     EXPECT_GT(ownFrames, 0) << "the stalls took the run out of the show's step";
+    ASSERT_TRUE(std::filesystem::is_directory(dir / "shots")) << "no shot was taken\n"
+                                                              << test::readFile(dir / "err.txt");
     int shots = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "shots")) {
         const std::string name = entry.path().filename().string();
@@ -275,7 +280,10 @@ TEST(WindowOnTheDesktop, NamedAsTheDesktopEntryWithItsIconAndFullScreenWithoutAM
     const std::string session = R"sh(
         "$1" --sound none --fullscreen </dev/null >"$2/out.txt" 2>"$2/err.txt" &
         pid=$!
-        w=$(xdotool search --sync --name '^zarno2' | head -1)
+        # SDL's start-up makes and drops windows: the one that stays is looked for after a second.
+        xdotool search --sync --name '^zarno2' >/dev/null 2>&1
+        sleep 1
+        w=$(xdotool search --name '^zarno2' 2>/dev/null | head -1)
         # The window's size and place once they match the pattern, or as they are after 15 s.
         geometry() {
             for _ in $(seq 75); do
