@@ -607,6 +607,7 @@ bool applyPageQuery(std::string_view query, ProgramOptions& o, std::string& erro
             error = refusalLine(name, "\"" + value + "\"", why);
             return false;
         }
+        if (seconds) parsed.start.text = value;  // the messages name it as the link gives it
     }
     Refusal why;
     if (const Option* outside = placeOutsideTheShow(parsed, why)) {
