@@ -1,7 +1,8 @@
 // Deviation: the PC's show ran once from start to end; on a desktop it can be paused, stepped,
-// cut to a span and moved to any frame. Every move goes by replaying the show from its start,
-// with nothing shown and the clock and the music held, up to the frame before the one wanted:
-// the show is deterministic, so that frame comes out as an uninterrupted run draws it.
+// cut to a span and moved to any frame. Every move goes by replaying the show, from the start of
+// the scene the frame wanted lies in where its state was kept, else from the show's start, with
+// nothing shown and the clock and the music held, up to the frame before the one wanted: the show
+// is deterministic, so that frame comes out as an uninterrupted run draws it.
 #include "driver/viewer.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "core/buffers.h"
 #include "display/present.h"
 #include "driver/acts.h"
+#include "driver/show_snapshots.h"
 #include "driver/show_state.h"
 #include "export/frame_log.h"
 #include "export/recorder.h"
@@ -41,7 +43,10 @@ constexpr int64_t LongSkipMicros = 10000000;
 
 struct State {
     ViewerSettings settings;
-    ShowState start;  // the show's state at its start, where every replay begins
+    ShowState start;  // the show's state at its start, where a replay begins when no scene's was kept
+    ShowSnapshots snapshots;
+    bool keeping = false;    // the show can be moved: every scene start and the music are kept
+    uint8_t firstScene = 1;  // the scene the acts are played from
     ShowMap map;
     bool mapped = false;
     bool mapping = false;  // the whole show replayed to find where its scenes begin
@@ -57,10 +62,17 @@ struct State {
 
 State V;
 
-void runActs() {
-    runOpeningAct();
-    runMiddleAct();
-    runClosingAct();
+void runActs() { playShowFrom(V.firstScene); }
+
+// Once the show can be moved (a window shows it, or a key came), the state at every scene's start
+// and the music as it is mixed are kept from then on, so that a move replays at most one scene
+// and the music goes on from its place at once.
+constexpr uint32_t MusicAfterTheShow = 64;  // ticks of music kept past the last frame
+
+void startKeeping() {
+    if (V.keeping) return;
+    V.keeping = true;
+    platform::keepMusic(exports::ShowFrames + MusicAfterTheShow);
 }
 
 void tellState() {
@@ -99,18 +111,27 @@ void endReplay() {
     if (!V.paused) releaseShow();
 }
 
-// From the show's start, with nothing shown, to the frame before `target`.
+// From the start of the scene `target` lies in, where it was kept, else from the show's start,
+// with nothing shown, to the frame before `target`.
 void beginReplay(uint32_t target) {
-    V.start.restore();
+    const auto kept = V.snapshots.latestAtOrBefore(target - 1);
+    if (kept) {
+        V.snapshots.restore(kept->scene);
+        V.firstScene = kept->scene;
+    } else {
+        V.start.restore();
+        V.firstScene = 1;
+    }
     V.scene.clear();
     V.target = target;
     setPresentsShown(false);
     holdShow();
-    if (target <= 1) endReplay();
+    if (PresentCount + 1 >= target) endReplay();
 }
 
 void mapShow() {
     V.start.restore();
+    V.firstScene = 1;
     V.map = ShowMap{};
     V.mapping = true;
     setPresentsShown(false);
@@ -185,6 +206,7 @@ void stepBack() {
 
 void act(platform::ViewerKey key, uint32_t value) {
     using platform::ViewerKey;
+    startKeeping();
     switch (key) {
         case ViewerKey::Pause: V.paused ? resume() : pause(); break;
         case ViewerKey::NextFrame: stepOn(); break;
@@ -284,6 +306,7 @@ void control() {
 }
 
 void onScene(const char* name) {
+    if (V.keeping) V.snapshots.keep(SceneNumber, PresentCount);
     V.scene = name ? name : "";
     if (V.mapping) {
         V.map.scenes.push_back({V.scene, PresentCount + 1});
@@ -346,6 +369,7 @@ bool viewShow(const ViewerSettings& settings, std::string& error) {
     V.settings = settings;
     platform::setHeardVolume(settings.volume);
     V.start.keep();
+    if (platform::windowOpen()) startKeeping();
     setSceneObserver(onScene);
     setPresentObserver(onFrame);
     setPresentControl(control);
