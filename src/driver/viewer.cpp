@@ -404,6 +404,8 @@ bool runViewedShow(const ViewerSettings& settings, std::string& error) {
     }
 }
 
+KeptForMoves keptForMoves() { return {V.snapshots.bytes(), platform::keptMusicBytes()}; }
+
 std::string viewerHelp() {
     std::string text = "In the window (and in the page):\n" + platform::keyHelpText() +
                        "\n"
