@@ -12,6 +12,8 @@ namespace {
 bool Running = false;
 double StartedMs = 0;
 uint64_t Served = 0;  // deadlines served since the start; the next one is Served + 1
+bool Held = false;
+double HeldSinceMs = 0;
 
 // Computed from n each time, so that rounding never accumulates.
 double deadlineMs(uint64_t n) { return StartedMs + double(n) * 65536.0 * 1000.0 / 1193182.0; }
@@ -20,11 +22,29 @@ void start() {
     StartedMs = nowMs();
     Served = 0;
     Running = true;
+    Held = false;
 }
 
 void stop() { Running = false; }
 
+// Held (the viewer's pause and replays), the clock's time stands still and every wait takes one
+// tick at once; released, the deadlines come on from where they stood.
+void hold(bool held) {
+    if (held == Held) return;
+    if (held)
+        HeldSinceMs = nowMs();
+    else
+        StartedMs += nowMs() - HeldSinceMs;
+    Held = held;
+}
+
+double clockMs() { return Held ? HeldSinceMs : nowMs(); }
+
 void waitForTick(bool (*stillWaiting)()) {
+    if (Held) {
+        callTimerHandler();
+        return;
+    }
     for (;;) {
         serveDeadlines();
         if (!Running || !stillWaiting()) return;
@@ -34,14 +54,14 @@ void waitForTick(bool (*stillWaiting)()) {
     }
 }
 
-int64_t elapsedMicros() { return int64_t((nowMs() - StartedMs) * 1000.0); }
+int64_t elapsedMicros() { return int64_t((clockMs() - StartedMs) * 1000.0); }
 
 }  // namespace
 
-const ClockService PageClock = {start, stop, waitForTick, elapsedMicros, nullptr, nullptr};
+const ClockService PageClock = {start, stop, waitForTick, elapsedMicros, hold, nullptr};
 
 void serveDeadlines() {
-    if (!Running) return;
+    if (!Running || Held) return;
     const double now = nowMs();
     while (Running && deadlineMs(Served + 1) <= now) {
         ++Served;
@@ -50,7 +70,7 @@ void serveDeadlines() {
 }
 
 double untilNextDeadline() {
-    if (!Running) return 0;
+    if (!Running || Held) return 0;
     const double wait = deadlineMs(Served + 1) - nowMs();
     return wait > 0 ? wait : 0;
 }
