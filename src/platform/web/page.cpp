@@ -17,10 +17,15 @@ EM_JS(double, zarno_now_ms, (), { return Module.page.nowMs(); });
 EM_JS(void, zarno_sleep, (double ms), {
     Asyncify.handleSleep(function(wakeUp) {
         var timer = 0;
+        // The program goes on here, from a timer or from the page's event, and may end here.
         var done = function() {
             clearTimeout(timer);
             Module.page.wake = null;
-            wakeUp();
+            try {
+                wakeUp();
+            } catch (e) {
+                if (!(e instanceof ExitStatus || e == 'unwind')) throw e;
+            }
         };
         timer = setTimeout(done, ms);
         Module.page.wake = done;
