@@ -12,7 +12,9 @@ PACKAGES   := cmake g++ make pkg-config libsdl2-dev libxmp-dev libpng-dev libgte
               libbenchmark-dev ffmpeg clang libclang-rt-14-dev \
               dpkg-dev file lintian desktop-file-utils appstream man-db groff-base \
               xvfb xauth xdotool x11-utils
-WEB_PACKAGES := emscripten chromium dpkg-dev
+# Debian's npm where no npm is installed; tests/web/package-lock.json pins the browser driver.
+WEB_PACKAGES := emscripten chromium firefox-esr dpkg-dev $(if $(shell command -v npm),,npm)
+DRIVER     := tests/web/node_modules/.installed
 # Optimised emcc calls need node-acorn; node must not offer fetch to emcc's generated code
 # (tests/web/build_page.cmake, which brings the page up to date before the browser tests, too).
 EMCC_ENV   := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
@@ -42,10 +44,12 @@ endef
 deps:
 	$(call install-missing,$(PACKAGES),)
 
-# Emscripten and Chromium, and Debian's sources (for libxmp), whose deb-src entry is added here.
-# After deps, never beside it: one apt-get at a time, also under make -j.
+# Emscripten, Chromium and Firefox ESR, the browser driver from npm, and Debian's sources (for
+# libxmp), whose deb-src entry is added here. After deps, never beside it: one apt-get at a time,
+# also under make -j.
 web-deps: deps
 	$(call install-missing,$(WEB_PACKAGES),--no-install-recommends)
+	@$(MAKE) --no-print-directory $(DRIVER)
 	@if ! apt-cache showsrc libxmp 2>/dev/null | grep -q '^Package:'; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    bash web/add-deb-src.sh && apt-get update; \
@@ -55,6 +59,11 @@ web-deps: deps
 	    exit 1; \
 	  fi; \
 	fi
+
+# puppeteer-core as the lockfile has it, without a browser of its own (the tests drive Debian's).
+$(DRIVER): tests/web/package-lock.json tests/web/package.json
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	touch $@
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo

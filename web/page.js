@@ -177,6 +177,27 @@
     image.data.set(rgba);
     context.putImageData(image, 0, 0);
   }
+  // The inspector's panels, drawn by the program, on a canvas of their own beside the picture.
+  const panel = $('inspector');
+  const panelContext = panel.getContext('2d', { alpha: false });
+  let panelImage = null;
+  function showPanel(rgba, width, height) {
+    if (panel.width !== width || panel.height !== height) {
+      panel.width = width;
+      panel.height = height;
+    }
+    if (!panelImage || panelImage.width !== width || panelImage.height !== height)
+      panelImage = panelContext.createImageData(width, height);
+    panelImage.data.set(rgba);
+    panelContext.putImageData(panelImage, 0, 0);
+    body.classList.add('inspecting');
+    $('inspect').setAttribute('aria-pressed', 'true');
+  }
+  function hidePanel() {
+    body.classList.remove('inspecting');
+    $('inspect').setAttribute('aria-pressed', 'false');
+  }
+
   // The canvas's box in device pixels, as width * 65536 + height, for the CRT look and Shift+F12.
   function canvasSize() {
     const box = canvas.getBoundingClientRect();
@@ -258,6 +279,8 @@
         canvasSize,
         switchFullScreen: toggleFullscreen,
         showPicture,
+        showPanel,
+        hidePanel,
         playAudio: (samples, channels, rate) => audio.play(samples, channels, rate),
         logLine,
       },
@@ -392,8 +415,9 @@
   function command(name, value) {
     if (!run || run.ended || !keys || !body.classList.contains('show')) return;
     const action = keys.actions[name];
-    // One move to a frame waits at a time: a drag sends many, and only the latest counts.
-    if (name === 'ToFrame') run.commands = run.commands.filter((c) => Math.floor(c / 1048576) !== action);
+    // One move to a frame, or of the probe, waits at a time: a drag sends many, and only the
+    // latest counts.
+    if (name === 'ToFrame' || name === 'ProbeAt') run.commands = run.commands.filter((c) => Math.floor(c / 1048576) !== action);
     run.commands.push(action * 1048576 + (value || 0));
     wake();
   }
@@ -448,6 +472,17 @@
     command('CrtLook');
   });
   $('shot').addEventListener('click', (e) => command(e.shiftKey ? 'ShotAsShown' : 'Shot'));
+  $('inspect').addEventListener('click', () => command('Inspect'));
+  // With the inspector open, the pointer over the picture is its probe.
+  let probed = -1;
+  canvas.addEventListener('pointermove', (e) => {
+    if (!body.classList.contains('inspecting')) return;
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((e.clientX - box.left) / box.width * 320), y = Math.floor((e.clientY - box.top) / box.height * 200);
+    if (x < 0 || x >= 320 || y < 0 || y >= 200 || y * 320 + x === probed) return;
+    probed = y * 320 + x;
+    command('ProbeAt', probed);
+  });
   $('fullscreen').addEventListener('click', toggleFullscreen);
   canvas.addEventListener('dblclick', toggleFullscreen);
 
@@ -673,7 +708,10 @@
   });
 
   // For tests: what the audio output has done so far, and the screenshots downloaded.
-  window.zarno2 = { audio: () => ({ dryRuns: audio.dryRuns, dropped: audio.dropped, events: audio.events }), shots: [] };
+  // The inspector's JSON of the frame on screen, as --inspect-frame writes it (state.json, or
+  // palette.json), "" before any frame is studied.
+  window.zarno2 = { audio: () => ({ dryRuns: audio.dryRuns, dropped: audio.dropped, events: audio.events }), shots: [],
+    inspection: (palette) => (run && run.module ? run.module.UTF8ToString(run.module._zarno_inspection(palette ? 1 : 0)) : '') };
 
   // A fault of the program (a trap of its code) ends it; the page says so rather than freeze.
   window.addEventListener('error', (e) => say('The program stopped: ' + e.message));

@@ -48,7 +48,6 @@ enum class LoopKind : uint8_t { Timed, Counted, Hold, Zoom };
 class StudyObserver {
 public:
     virtual ~StudyObserver() = default;
-    virtual void scene(const char* /*name*/) {}
     // At the start of every frame of a loop: its limit (a tick threshold, a frame count, the
     // frame's hold, the zoom's last factor) and how far it has come (the ticks, the frame, the
     // factor).

@@ -8,6 +8,7 @@
 #include "display/palette.h"
 #include "display/present.h"
 #include "driver/animation_player.h"
+#include "driver/scene_loop.h"
 #include "platform/dac.h"
 #include "timing/tick_clock.h"
 
@@ -37,8 +38,6 @@ public:
         last = FrameStudy{};
         beginFrame();
     }
-
-    void scene(const char* name) override { sceneName = name ? name : ""; }
 
     void loop(LoopKind kind, uint16_t limit, uint16_t progress) override {
         if (!keep()) return;
@@ -99,7 +98,6 @@ public:
 private:
     FrameStudy current;
     size_t stagesUsed = 0;  // current.stages keeps its pictures from frame to frame
-    std::string sceneName;
     uint64_t drawsThisFrame = 0;
     bool decided = false;
     bool keeping = false;
@@ -140,7 +138,7 @@ private:
     void finishFrame() {
         current.frame = PresentCount + 1;
         current.tickCount = static_cast<uint16_t>(TickCount.load());
-        current.scene = sceneName;
+        current.scene = std::string(sceneName(SceneNumber));
         current.drawsBefore = RandomDraws - drawsThisFrame;
         current.seedAfter = RandSeed;
         std::memcpy(current.dac.data(), platform::dac(), current.dac.size());

@@ -18,6 +18,7 @@
 #include "driver/animation_player.h"
 #include "driver/frame_study.h"
 #include "driver/inspect_frame.h"
+#include "driver/inspector.h"
 #include "driver/scene_loop.h"
 #include "driver/show_state.h"
 #include "driver/viewer.h"
@@ -211,6 +212,7 @@ bool StartUp::startSoundAndScreen() {
         startStudy({options_.inspectFrame});
         done_.study = true;
     }
+    if (options_.inspect && !options_.headless) startInspector();
     // Deviation: the original drew into video memory whether or not a screen showed it; a show
     // whose window cannot open is stopped with the reason and exit code 1.
     if (!enterGraphics(error)) return stop(1, {}, "cannot open the window: " + error);

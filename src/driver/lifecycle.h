@@ -8,7 +8,8 @@ namespace zarno {
 struct ShowOptions {
     bool headless = false;
     bool fullscreen = false;
-    std::string pack;  // another pack file; checked before the show
+    bool inspect = false;  // the window's inspector from the first frame
+    std::string pack;      // another pack file; checked before the show
     std::string frameLog, framesDir, record, contactSheet, audio;
     std::string quality = "standard";  // the video's: "standard" (H.264) or "archive" (lossless)
     std::string sound = "ask";         // "ask", "none" or "gus"

@@ -67,11 +67,11 @@ int run(const std::vector<std::string>& args) {
     std::string error;
     if (!zarno::applyCommandLine(args, request, error)) return optionError(error);
     if (request.help) {
-        std::fputs(zarno::helpText().c_str(), stdout);
+        zarno::platform::printOut(zarno::helpText());
         return zarno::platform::finishPrinting("zarno2", 0);
     }
     if (request.version) {
-        std::puts(zarno::versionLine().c_str());
+        zarno::platform::printOut(zarno::versionLine() + "\n");
         return zarno::platform::finishPrinting("zarno2", 0);
     }
     // A run in a window that fails from here on says so in a box too, where no terminal shows it.
@@ -82,7 +82,7 @@ int run(const std::vector<std::string>& args) {
     zarno::applyCommandLine(args, options, error);
     zarno::settleOptions(options);
     if (options.printConfig) {
-        std::printf("# %s: %s\n%s", zarno::versionLine().c_str(), from.c_str(), zarno::settingsText(options).c_str());
+        zarno::platform::printOut("# " + zarno::versionLine() + ": " + from + "\n" + zarno::settingsText(options));
         return zarno::platform::finishPrinting("zarno2", 0);
     }
 

@@ -46,8 +46,15 @@ bool setOption(std::string_view name, std::string_view value, PageOptions& o, st
             return false;
         }
         o.start = std::string(value);
+    } else if (name == "inspect") {
+        if (value != "0" && value != "1") {
+            error = "inspect takes 0 or 1, not " + quoted;
+            return false;
+        }
+        o.inspect = value == "1";
     } else {
-        error = "unknown parameter \"" + std::string(name) + "\" (the page takes clock, log, sound and frame)";
+        error =
+            "unknown parameter \"" + std::string(name) + "\" (the page takes clock, log, sound, frame, t and inspect)";
         return false;
     }
     return true;

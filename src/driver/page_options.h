@@ -1,4 +1,5 @@
-// What the address of the page asks for: ?clock=real|virtual&log=0|1&sound=none|gus&frame=N.
+// What the address of the page asks for: ?clock=real|virtual&log=0|1&sound=none|gus&frame=N&t=PLACE
+// &inspect=0|1.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@ struct PageOptions {
     std::string sound;          // "", "none" or "gus": the sound questions answered in advance
     uint32_t holdFrame = 0;     // stop on this frame and keep it on the screen (0: never)
     std::string start;          // t: the place to open on, as --start takes it
+    bool inspect = false;       // the inspector open from the start
 };
 
 // The query part of the address, with or without its '?'. False with a one-line reason for an

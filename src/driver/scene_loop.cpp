@@ -1,6 +1,5 @@
 #include "driver/scene_loop.h"
 
-#include "core/study.h"
 #include "driver/show_places.h"
 
 namespace zarno {
@@ -16,7 +15,6 @@ std::string_view sceneName(uint8_t number) {
 }
 
 void beginScene(const char* name) {
-    if (Study) Study->scene(name);
     SceneNumber = 0;
     for (size_t i = 0; i < SceneNames.size(); ++i)
         if (SceneNames[i] == name) SceneNumber = static_cast<uint8_t>(i + 1);

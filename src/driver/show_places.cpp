@@ -35,22 +35,54 @@ bool number(std::string_view s, int64_t& value) {
     return true;
 }
 
-// "M:SS" or "M:SS.s...", seconds below 60.
-bool parseTime(std::string_view text, int64_t& micros) {
-    const size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return false;
-    std::string_view seconds = text.substr(colon + 1);
+// Seconds as "S" or "S.s..." (up to six decimals), in microseconds.
+bool parseSeconds(std::string_view text, int64_t& micros) {
     std::string_view fraction;
-    if (const size_t dot = seconds.find('.'); dot != std::string_view::npos) {
-        fraction = seconds.substr(dot + 1);
-        seconds = seconds.substr(0, dot);
+    if (const size_t dot = text.find('.'); dot != std::string_view::npos) {
+        fraction = text.substr(dot + 1);
+        text = text.substr(0, dot);
         if (!digitsOnly(fraction) || fraction.size() > 6) return false;
     }
-    int64_t m = 0, s = 0;
-    if (!number(text.substr(0, colon), m) || seconds.size() != 2 || !number(seconds, s) || s >= 60) return false;
+    int64_t s = 0;
+    if (!number(text, s)) return false;
     int64_t part = 0;
     for (size_t i = 0; i < 6; ++i) part = part * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-    micros = (m * 60 + s) * 1000000 + part;
+    micros = s * 1000000 + part;
+    return true;
+}
+
+// "M:SS" or "M:SS.s...", seconds below 60.
+bool parseClockTime(std::string_view text, int64_t& micros) {
+    const size_t colon = text.find(':');
+    const std::string_view seconds = text.substr(colon + 1);
+    int64_t m = 0;
+    if (!number(text.substr(0, colon), m) || seconds.substr(0, seconds.find('.')).size() != 2 ||
+        !parseSeconds(seconds, micros) || micros >= 60000000)
+        return false;
+    micros += m * 60000000;
+    return true;
+}
+
+// Minutes and seconds as a link writes them, "1m05s", "1m05.3s", "1m", "65s", or seconds with
+// decimals alone, "65.3" (without them it is a frame number).
+bool parseLinkTime(std::string_view text, int64_t& micros) {
+    int64_t minutes = 0;
+    const size_t m = text.find('m');
+    if (m != std::string_view::npos) {
+        if (!number(text.substr(0, m), minutes)) return false;
+        text.remove_prefix(m + 1);
+    }
+    const bool unit = !text.empty() && text.back() == 's';
+    if (unit) {
+        text.remove_suffix(1);
+        if (text.empty()) return false;
+    } else if (m != std::string_view::npos ? !text.empty() : text.find('.') == std::string_view::npos) {
+        return false;
+    }
+    micros = 0;
+    if (!text.empty() && !parseSeconds(text, micros)) return false;
+    if (m != std::string_view::npos && micros >= 60000000) return false;
+    micros += minutes * 60000000;
     return true;
 }
 
@@ -84,8 +116,16 @@ bool parsePlace(std::string_view text, Place& place, std::string& why) {
         return true;
     }
     if (text.find(':') != std::string_view::npos) {
-        if (!parseTime(text, place.micros)) {
+        if (!parseClockTime(text, place.micros)) {
             why = "not a show time: write M:SS, as 1:05 or 1:05.5";
+            return false;
+        }
+        place.kind = Place::Time;
+        return true;
+    }
+    if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+        if (!parseLinkTime(text, place.micros)) {
+            why = "not a show time: write seconds, as 65.3, or minutes and seconds, as 1m05s or 1:05.3";
             return false;
         }
         place.kind = Place::Time;

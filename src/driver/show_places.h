@@ -24,7 +24,9 @@ struct ShowMap {
 };
 
 // A place as given: a frame number (from 1), a scene's name (with blanks or with '_' for them,
-// as the frame log writes it) or a show time M:SS, M:SS.s.
+// as the frame log writes it) or a show time: M:SS or M:SS.s, seconds with decimals (65.3), or
+// minutes and seconds as links write them (1m05s, 1m05.3s, 65s, 1m). A time names the frame on
+// screen then in an uninterrupted run.
 struct Place {
     enum Kind { Frame, Scene, Time } kind = Frame;
     uint32_t frame = 0;

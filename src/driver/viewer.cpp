@@ -11,6 +11,7 @@
 #include "core/buffers.h"
 #include "display/present.h"
 #include "driver/acts.h"
+#include "driver/inspector.h"
 #include "driver/show_snapshots.h"
 #include "driver/show_state.h"
 #include "export/frame_log.h"
@@ -58,6 +59,13 @@ struct State {
     bool noWindowSaid = false;
     std::string scene;         // the scene of the frames being presented
     bool sceneUntold = false;  // a replay ended inside it: the observers hear of it first
+    // Whether the frames since the show or the last move began kept the show's step: one timer
+    // interrupt from one present to the next, as the show has them. A run in real time that
+    // falls a whole tick behind (the machine stalled) takes the ticks it missed at once, and its
+    // frames from there on are its own, no longer the show's.
+    bool inStep = true;
+    bool counting = false;    // a present has been counted since
+    uint64_t interrupts = 0;  // the timer's interrupts at the last present
 };
 
 State V;
@@ -122,6 +130,8 @@ void beginReplay(uint32_t target) {
         V.start.restore();
         V.firstScene = 1;
     }
+    V.inStep = true;
+    V.counting = false;
     V.scene.clear();
     V.target = target;
     setPresentsShown(false);
@@ -172,6 +182,20 @@ void pause() {
     updateTitle();
 }
 
+// A run that has left the show's step pauses on the show's own frame of the number by the
+// replay every move takes, so that what is paused, stepped from and shot is the show's.
+void pauseOnTheShow(uint32_t frame) {
+    pause();
+    if (!V.inStep || platform::timerCalls() != V.interrupts) throw Seek{Seek::ToFrame, frame};
+}
+
+void countStep() {
+    const uint64_t now = platform::timerCalls();
+    if (V.counting && now - V.interrupts != 1) V.inStep = false;
+    V.counting = true;
+    V.interrupts = now;
+}
+
 void resume() {
     V.paused = false;
     releaseShow();
@@ -195,7 +219,7 @@ void setVolume(view::Volume volume) {
 }
 
 void stepOn() {
-    if (!V.paused) pause();
+    if (!V.paused) pauseOnTheShow(PresentCount + 1);
     V.stepping = true;
 }
 
@@ -208,7 +232,7 @@ void act(platform::ViewerKey key, uint32_t value) {
     using platform::ViewerKey;
     startKeeping();
     switch (key) {
-        case ViewerKey::Pause: V.paused ? resume() : pause(); break;
+        case ViewerKey::Pause: V.paused ? resume() : pauseOnTheShow(PresentCount); break;
         case ViewerKey::NextFrame: stepOn(); break;
         case ViewerKey::PreviousFrame: stepBack(); break;
         case ViewerKey::Forward:
@@ -242,12 +266,24 @@ void act(platform::ViewerKey key, uint32_t value) {
         case ViewerKey::SetVolume: setVolume({int(std::min<uint32_t>(value, view::FullVolume)), false}); break;
         case ViewerKey::CrtLook: platform::switchWindow(platform::WindowSwitch::CrtLook); break;
         case ViewerKey::FullScreen: platform::switchWindow(platform::WindowSwitch::FullScreen); break;
+        case ViewerKey::Inspect:
+        case ViewerKey::NextStage:
+        case ViewerKey::PreviousStage:
+        case ViewerKey::ProbeLeft:
+        case ViewerKey::ProbeRight:
+        case ViewerKey::ProbeUp:
+        case ViewerKey::ProbeDown:
+        case ViewerKey::ProbeAt:
+            // The frame on screen made again, now watched.
+            if (inspectorKey(key, value, V.paused)) throw Seek{Seek::ToFrame, PresentCount};
+            break;
     }
 }
 
-// The keys pressed since the last frame, without waiting.
+// The keys pressed since the last frame, without waiting. The keys after a step wait for the
+// frame it steps to: a shot after it is a shot of that frame.
 void takeKeys() {
-    for (;;) {
+    while (!V.stepping) {
         const platform::KeyPoll poll = platform::pollViewerKey(PresentCount);
         if (poll.key)
             act(*poll.key, poll.value);
@@ -282,6 +318,7 @@ void waitWhilePaused() {
 // After every present, shown or replayed.
 void steer() {
     if (V.mapping) return;
+    countStep();
     if (V.target != 0) {
         if (PresentCount + 1 >= V.target) endReplay();
         return;
@@ -409,9 +446,10 @@ KeptForMoves keptForMoves() { return {V.snapshots.bytes(), platform::keptMusicBy
 std::string viewerHelp() {
     std::string text = "In the window (and in the page):\n" + platform::keyHelpText() +
                        "\n"
-                       "Places for --start and --end: a frame number (from 1), a show time M:SS or\n"
-                       "M:SS.s, or a scene (--end SCENE ends with that scene's last frame), written\n"
-                       "with blanks or with _ as in the frame log:\n";
+                       "Places for --start and --end: a frame number (from 1); a show time, as 1:05,\n"
+                       "1:05.3, 65.3 (seconds) or 1m05s, which names the frame on screen then; or a\n"
+                       "scene (--end SCENE ends with that scene's last frame), written with blanks or\n"
+                       "with _ as in the frame log:\n";
     std::string line = " ";
     for (std::string_view name : SceneNames) {
         const std::string token = " " + exports::sceneToken(name);

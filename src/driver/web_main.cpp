@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/frame_study.h"
 #include "driver/lifecycle.h"
 #include "driver/page_options.h"
+#include "driver/study_json.h"
 #include "export/exports.h"
 #include "platform/file.h"
 #include "platform/platform.h"
@@ -52,6 +54,13 @@ bool checkDroppedModule(const std::string& name, std::string& error) {
 void logToPage(std::string_view line) { zarno::platform::web::logLine(line); }
 void reportToPage(const std::string& line) { zarno::platform::web::logLine(line); }
 
+// The page's test hooks read the study of the frame on screen as --inspect-frame writes it.
+std::string inspection(bool palette) {
+    const zarno::FrameStudy& study = zarno::lastStudy();
+    if (study.frame == 0) return "";
+    return palette ? zarno::paletteJson(study) : zarno::stateJson(study);
+}
+
 // The program's run from the address's query to its exit code.
 int run(int argc, char** argv) {
     zarno::PageOptions page;
@@ -77,6 +86,8 @@ int run(int argc, char** argv) {
         zarno::exports::setFrameLogTap(logToPage);
     }
     show.shots = ShotsDirectory;
+    show.inspect = page.inspect;
+    zarno::platform::web::setInspectionSource(inspection);
     show.audioHash = page.frameLog && page.sound == "gus";
     zarno::platform::setPackFilePath(BuiltInPack);
     zarno::platform::setReportSink(reportToPage);

@@ -10,7 +10,7 @@ namespace {
 constexpr size_t PicturePixels = 320 * 200;
 }
 
-void FramePipe::start(int drawers, size_t framePixels, Draw draw, Write write) {
+void FramePipe::start(int drawers, size_t frameBytes, Draw draw, Write write) {
     drop();
     draw_ = std::move(draw);
     write_ = std::move(write);
@@ -18,7 +18,7 @@ void FramePipe::start(int drawers, size_t framePixels, Draw draw, Write write) {
     slots_.assign(size_t(std::max(drawers, 1)) + 2, Slot{});
     for (Slot& slot : slots_) {
         slot.picture.assign(PicturePixels, 0);
-        slot.frame.assign(framePixels, 0);
+        slot.frame.assign(frameBytes, 0);
     }
     put_ = taken_ = written_ = 0;
     ending_ = dropping_ = failed_ = false;

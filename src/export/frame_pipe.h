@@ -16,17 +16,18 @@ namespace zarno::exports {
 
 class FramePipe {
 public:
-    // Draws a 320x200 picture (0x00RRGGBB) into a frame, with a pipeline of the drawer's own.
-    using Draw = std::function<void(const uint32_t* picture, uint32_t* frame, view::PicturePipeline& pipeline)>;
+    // Makes a frame of the 320x200 picture (0x00RRGGBB), with a pipeline of the drawer's own.
+    using Draw = std::function<void(const uint32_t* picture, uint8_t* frame, view::PicturePipeline& pipeline)>;
     // Writes a frame; false when the writing failed, after which no frame is written.
-    using Write = std::function<bool(const uint32_t* frame, size_t pixels)>;
+    using Write = std::function<bool(const uint8_t* frame, size_t bytes)>;
 
     FramePipe() = default;
     ~FramePipe() { drop(); }
     FramePipe(const FramePipe&) = delete;
     FramePipe& operator=(const FramePipe&) = delete;
 
-    void start(int drawers, size_t framePixels, Draw draw, Write write);
+    // frameBytes: a frame's size; the frames are aligned for 32-bit pixels.
+    void start(int drawers, size_t frameBytes, Draw draw, Write write);
     // Copies the picture into the next slot, once one is free, and returns.
     void put(const uint32_t* picture);
     // True once a write has failed.
@@ -39,7 +40,8 @@ public:
 private:
     enum class State : uint8_t { Free, Filled, Drawing, Drawn };
     struct Slot {
-        std::vector<uint32_t> picture, frame;
+        std::vector<uint32_t> picture;
+        std::vector<uint8_t> frame;
         State state = State::Free;
     };
 

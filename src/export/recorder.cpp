@@ -2,6 +2,7 @@
 
 #include "export/frame_pipe.h"
 #include "export/process.h"
+#include "export/yuv.h"
 #include "platform/dac.h"
 #include "platform/platform.h"
 #include "platform/processes.h"
@@ -138,27 +139,32 @@ bool makeTempDir(fs::path& made, std::string& error) {
     return true;
 }
 
-// The converter's threads: enough to keep up with the encoder, which has the other cores.
-std::string convertThreads() { return std::to_string(std::clamp(platform::usableCores() / 4, 1, 4)); }
-
 std::string frameSize() {
     return std::to_string(Current.picture.size.width) + "x" + std::to_string(Current.picture.size.height);
 }
 
-// The standard video's colours become YUV by the rules of high-definition video, which players
-// assume for it and which the file says.
+// The standard video comes as Y'CbCr 4:2:0 by the rules of high-definition video, which players
+// assume for it and which the file says. x264's fastest preset with its arithmetic coder, and
+// with a light adaptive quantiser at one step finer than its default quality: against the exact
+// frames in RGB that measures no worse than the slower preset did, in mean and least PSNR and in
+// SSIM.
 std::vector<std::string> standardVideo() {
     // clang-format off
-    return {"-vf", "scale=out_color_matrix=bt709:out_range=tv:threads=" + convertThreads() + ",format=yuv420p",
+    return {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", frameSize(), "-framerate", FrameRate,
+            "-color_range", "tv", "-colorspace", "bt709", "-i", "pipe:0",
             "-c:v", "libx264", "-preset", "ultrafast", "-crf", "17", "-x264-params", "cabac=1:aq-mode=1:aq-strength=0.6",
-            "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-            "-color_range", "tv", "-f", "mp4"};
+            "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
+            "-f", "mp4"};
     // clang-format on
 }
 
-// The archive keeps every pixel as the pipeline drew it.
+// The archive comes as the pipeline drew it, four bytes a pixel, and keeps every pixel.
 std::vector<std::string> archiveVideo() {
-    return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "30", "-slicecrc", "1", "-f", "matroska"};
+    // clang-format off
+    return {"-f", "rawvideo", "-pix_fmt", std::endian::native == std::endian::little ? "bgr0" : "0rgb",
+            "-video_size", frameSize(), "-framerate", FrameRate, "-i", "pipe:0",
+            "-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "30", "-slicecrc", "1", "-f", "matroska"};
+    // clang-format on
 }
 
 fs::path videoPath() {
@@ -171,16 +177,8 @@ fs::path encodeLog() { return Current.tempDir / "encode.log"; }
 fs::path soundLog() { return Current.tempDir / "sound.log"; }
 fs::path muxLog() { return Current.tempDir / "mux.log"; }
 
-// The frames as the pipeline drew them, four bytes a pixel. x264's fastest preset with its
-// arithmetic coder, and with a light adaptive quantiser at one step finer than its default
-// quality: against the exact frames in RGB that measures no worse than the slower preset did,
-// in mean and least PSNR and in SSIM.
 std::vector<std::string> encoderArguments() {
-    // clang-format off
-    std::vector<std::string> args = {program(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-            "-f", "rawvideo", "-pix_fmt", std::endian::native == std::endian::little ? "bgr0" : "0rgb",
-            "-video_size", frameSize(), "-framerate", FrameRate, "-i", "pipe:0"};
-    // clang-format on
+    std::vector<std::string> args = {program(), "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
     const std::vector<std::string> coded = Current.quality == VideoQuality::Archive ? archiveVideo() : standardVideo();
     args.insert(args.end(), coded.begin(), coded.end());
     args.push_back(fileUrl(videoPath()));
@@ -446,19 +444,29 @@ void endRecording() {
 void startPipe() {
     const VideoPicture p = Current.picture;
     const int drawers = std::clamp(platform::usableCores() / 4, 1, 4);
-    const auto draw = [p](const uint32_t* picture, uint32_t* frame, view::PicturePipeline& pipeline) {
-        pipeline.drawFrame(picture, p.look, p.scale, p.aspect, frame, p.size.width, p.size.height);
+    const bool archive = Current.quality == VideoQuality::Archive;
+    const size_t pixels = size_t(p.size.width) * size_t(p.size.height);
+    const auto draw = [p, archive, pixels](const uint32_t* picture, uint8_t* frame, view::PicturePipeline& pipeline) {
+        if (archive) {
+            pipeline.drawFrame(picture, p.look, p.scale, p.aspect, reinterpret_cast<uint32_t*>(frame), p.size.width,
+                               p.size.height);
+            return;
+        }
+        thread_local std::vector<uint32_t> drawn;
+        drawn.resize(pixels);
+        pipeline.drawFrame(picture, p.look, p.scale, p.aspect, drawn.data(), p.size.width, p.size.height);
+        toYuv420(drawn.data(), p.size.width, p.size.height, frame);
     };
-    const auto write = [](const uint32_t* frame, size_t pixels) {
-        const size_t size = pixels * sizeof(uint32_t);
-        Written written = writeAll(Current.encoder, reinterpret_cast<const uint8_t*>(frame), size);
+    const auto write = [](const uint8_t* frame, size_t size) {
+        Written written = writeAll(Current.encoder, frame, size);
         Current.videoBytes += size;
         if (written.how == Written::How::All) return true;
         Current.writeFailure = std::move(written);
         return false;
     };
     Current.writeFailure = {};
-    Current.pipe.start(drawers, size_t(p.size.width) * size_t(p.size.height), draw, write);
+    Current.pipe.start(drawers, archive ? pixels * sizeof(uint32_t) : yuv420Bytes(p.size.width, p.size.height), draw,
+                       write);
 }
 
 void noteWriteFailure() {

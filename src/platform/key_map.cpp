@@ -19,6 +19,8 @@ constexpr std::string_view Ends = "start of the show, its last frame (paused)";
 constexpr std::string_view Tenths = "to 0%, 10% ... 90% of the show";
 constexpr std::string_view Volume = "music louder, softer, muted";
 constexpr std::string_view Full = "full screen on and off";
+constexpr std::string_view Stages = "the inspector: previous, next stage of the frame";
+constexpr std::string_view Probe = "the inspector's probe, one pixel (or the pointer)";
 
 // clang-format off
 constexpr std::array Bindings = {
@@ -54,6 +56,13 @@ constexpr std::array Bindings = {
     KeyBinding{"F12",        M::None,  K::Shot,          0, false, "F12",       "save the frame: zarno2-FRAME.png, the exact picture"},
     KeyBinding{"F12",        M::Shift, K::ShotAsShown,   0, false, "Shift+F12", "save it as shown: zarno2-FRAME-shown.png"},
     KeyBinding{"Escape",     M::None,  K::EndShow,       0, false, "Esc",       "end the show (in the page: leave full screen)"},
+    KeyBinding{"i",          M::None,  K::Inspect,       0, false, "I",         "the inspector on and off: how the frame is made"},
+    KeyBinding{"[",          M::None,  K::PreviousStage, 0, true,  "[ and ]",   Stages},
+    KeyBinding{"]",          M::None,  K::NextStage,     0, true,  "",          Stages},
+    KeyBinding{"ArrowLeft",  M::Shift, K::ProbeLeft,     0, true,  "Shift+arrows", Probe},
+    KeyBinding{"ArrowRight", M::Shift, K::ProbeRight,    0, true,  "",          Probe},
+    KeyBinding{"ArrowUp",    M::Shift, K::ProbeUp,       0, true,  "",          Probe},
+    KeyBinding{"ArrowDown",  M::Shift, K::ProbeDown,     0, true,  "",          Probe},
 };
 // clang-format on
 

@@ -18,6 +18,7 @@ std::atomic<unsigned> QuitCount{0};
 std::atomic<int> Abandoning{0};
 void (*ExitNotice)(int code) = nullptr;
 void (*ReportSink)(const std::string& line) = nullptr;
+int FirstPrintError = 0;  // why the first write of printOut that failed did
 
 void onQuitSignal(int signal) {
     if (signal == SIGHUP || signal == SIGQUIT) {
@@ -59,10 +60,17 @@ void installQuitSignals() {
 
 void ignoreClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
+void printOut(const std::string& text) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) == EOF && FirstPrintError == 0) FirstPrintError = errno;
+}
+
 int finishPrinting(const char* program, int code) {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
-    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(errno ? errno : EIO));
+    // A text longer than the stream's buffer failed while it was written, not at the flush.
+    const int error = errno ? errno : FirstPrintError ? FirstPrintError : EIO;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(error));
     return code == 0 ? 1 : code;
 }
 
@@ -73,7 +81,7 @@ bool reportLine(const std::string& line) {
         ReportSink(line);
         return true;
     }
-    std::printf("%s\n", line.c_str());
+    printOut(line + "\n");
     return finishPrinting("zarno2", 0) == 0;
 }
 

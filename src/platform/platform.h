@@ -27,9 +27,11 @@ void installQuitSignals();
 // A reader of standard output that goes away makes the writes to it fail instead of ending the
 // program: a run's outputs are still finished, and its exit code tells what became of them.
 void ignoreClosedPipes();
-// For a run whose standard output is what was asked for: flushes it and returns code or, when
+// For a run whose standard output is what was asked for: the text written to it (a write that
+// fails is remembered with its reason), then finishPrinting flushes it and returns code or, when
 // anything written to it was lost (a full disk, a reader gone), says so on standard error in
 // program's name and returns 1 in place of 0.
+void printOut(const std::string& text);
 int finishPrinting(const char* program, int code);
 
 // The run's report after its farewell (the audio hash): a line on standard output, or where the

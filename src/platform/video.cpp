@@ -57,4 +57,8 @@ void switchWindow(WindowSwitch what) {
     if (Video->switchWindow) Video->switchWindow(what);
 }
 
+void showInspectorLayer(const InspectorLayer* layer, bool now) {
+    if (Video->showLayer) Video->showLayer(layer, now);
+}
+
 }  // namespace zarno::platform

@@ -34,8 +34,21 @@ bool shownPicture(std::vector<uint8_t>& rgb, int& width, int& height);
 enum class WindowSwitch { CrtLook, FullScreen };
 void switchWindow(WindowSwitch what);
 
+// The inspector's layer: a stage of the frame shown in the frame's place, and its panels beside
+// the picture. What the pointers point at stays as it is until the next layer is given.
+struct InspectorLayer {
+    const uint8_t* stage = nullptr;   // 64,000 indices shown instead of the frame, or nullptr
+    const uint8_t* dac = nullptr;     // the stage's 768 DAC components
+    const uint32_t* panel = nullptr;  // panelWidth x panelHeight pixels, 0x00RRGGBB
+    int panelWidth = 0, panelHeight = 0;
+    int probeX = -1, probeY = -1;  // the picture pixel the probe reads, marked on the picture
+};
+// The layer from now on, or none (nullptr): shown with the next frame, or at once when now (a
+// paused show). A screen that cannot show it leaves it.
+void showInspectorLayer(const InspectorLayer* layer, bool now);
+
 // A screen implementation: what the calls above do beyond the mode flag and the DAC. The last
-// three may be left out (nullptr) by a screen without a window.
+// four may be left out (nullptr) by a screen without a window.
 struct VideoService {
     bool (*open)(std::string& reason);  // entering graphics mode; an open screen stays open
     void (*close)();
@@ -46,6 +59,7 @@ struct VideoService {
     void (*setTitle)(const std::string& title);
     bool (*shownPicture)(std::vector<uint8_t>& rgb, int& width, int& height);
     void (*switchWindow)(WindowSwitch what);
+    void (*showLayer)(const InspectorLayer* layer, bool now);
 };
 
 // The screen from now on. The one before is left as it is (setTextMode closes a screen).

@@ -34,6 +34,14 @@ enum class ViewerKey {
     CrtLook,
     FullScreen,
     EndShow,
+    Inspect,    // the inspector on and off
+    NextStage,  // the inspector's stage shown in the frame's place
+    PreviousStage,
+    ProbeLeft,  // the inspector's probe, one pixel
+    ProbeRight,
+    ProbeUp,
+    ProbeDown,
+    ProbeAt,  // the probe to pixel value % 320, value / 320, from the pointer
 };
 
 // From the window's events; value goes with ToTenth and ToFrame.

@@ -1,5 +1,7 @@
 #include "view/crt_look.h"
 
+#include "view/vector_clones.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -179,16 +181,18 @@ void CrtLook::lightRow(const uint32_t* picture, const Row& row, uint32_t* line) 
     std::fill(line + PictureWidth, line + PictureWidth + LineScaler::Padding, line[PictureWidth - 1]);
 }
 
-void CrtLook::behindGrille(uint32_t* row) const {
-    auto* __restrict bytes = reinterpret_cast<uint8_t*>(row);
-    const uint16_t* __restrict factors = grille_.data();
-    const size_t count = grille_.size();
+namespace {
+
+// Each byte of a row times its factor of the grille.
+ZARNO_VECTOR_CLONES void applyGrille(uint8_t* __restrict bytes, const uint16_t* __restrict factors, size_t count) {
     // 255 times a factor below two still fits in 16 bits.
     for (size_t i = 0; i < count; ++i) {
         const auto v = uint16_t(uint16_t(uint16_t(bytes[i]) * factors[i] + 64) >> 7);
         bytes[i] = uint8_t(std::min<uint16_t>(v, 255));
     }
 }
+
+}  // namespace
 
 void CrtLook::draw(const uint32_t* picture, uint32_t* out, int width, int height, int pitchPixels,
                    const CrtSettings& settings) {
@@ -199,7 +203,7 @@ void CrtLook::draw(const uint32_t* picture, uint32_t* out, int width, int height
         uint32_t* row = out + size_t(y) * size_t(pitchPixels);
         lightRow(picture, rows_[size_t(y)], line_.data());
         widen_.scale(line_.data(), row);
-        if (!grille_.empty()) behindGrille(row);
+        if (!grille_.empty()) applyGrille(reinterpret_cast<uint8_t*>(row), grille_.data(), grille_.size());
     }
 }
 

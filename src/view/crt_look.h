@@ -49,7 +49,6 @@ private:
     void layOutGrille();
     void blurForGlow(const uint32_t* picture);
     void lightRow(const uint32_t* picture, const Row& row, uint32_t* line) const;
-    void behindGrille(uint32_t* row) const;
 
     int width_ = 0, height_ = 0;
     CrtSettings settings_;

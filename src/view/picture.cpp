@@ -106,9 +106,11 @@ void toRgb(const uint32_t* pixels, size_t count, uint8_t* rgb) {
 
 void toRgba(const uint32_t* pixels, size_t count, uint8_t* rgba) {
     for (size_t i = 0; i < count; ++i) {
-        rgba[4 * i] = uint8_t(pixels[i] >> 16);
-        rgba[4 * i + 1] = uint8_t(pixels[i] >> 8);
-        rgba[4 * i + 2] = uint8_t(pixels[i]);
+        // Read whole before any byte is written: rgba may be the pixels themselves.
+        const uint32_t p = pixels[i];
+        rgba[4 * i] = uint8_t(p >> 16);
+        rgba[4 * i + 1] = uint8_t(p >> 8);
+        rgba[4 * i + 2] = uint8_t(p);
         rgba[4 * i + 3] = 255;
     }
 }

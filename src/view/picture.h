@@ -62,7 +62,8 @@ private:
     CrtLook crt_;
 };
 
-// 0x00RRGGBB pixels as bytes: red, green, blue; or red, green, blue and an opaque alpha.
+// 0x00RRGGBB pixels as bytes: red, green, blue; or red, green, blue and an opaque alpha, in
+// place if rgba is the pixels themselves.
 void toRgb(const uint32_t* pixels, size_t count, uint8_t* rgb);
 void toRgba(const uint32_t* pixels, size_t count, uint8_t* rgba);
 

@@ -1,5 +1,7 @@
 #include "view/sharp_scale.h"
 
+#include "view/vector_clones.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -21,6 +23,13 @@ uint32_t blend(const uint32_t* pixels, size_t stride, const std::vector<uint16_t
         g += (p & Green) * weights[i];
     }
     return ((rb >> 8) & RedBlue) | ((g >> 8) & Green);
+}
+
+// Two rows mixed byte by byte, so that the loop runs in vector lanes: 256 - mix of a, mix of b.
+ZARNO_VECTOR_CLONES void mixRows(const uint8_t* __restrict a, const uint8_t* __restrict b, uint8_t* __restrict out,
+                                 size_t count, uint16_t mix) {
+    const auto keep = uint16_t(256 - mix);
+    for (size_t i = 0; i < count; ++i) out[i] = uint8_t((a[i] * keep + b[i] * mix + 128) >> 8);
 }
 
 }  // namespace
@@ -90,12 +99,8 @@ void SharpScaler::drawRow(int y, uint32_t* out) const {
         return;
     }
     if (r.weights.size() == 2) {
-        // Byte by byte, so that the loop runs in vector lanes.
         const auto* a = reinterpret_cast<const uint8_t*>(first);
-        const auto* b = a + w * 4;
-        auto* o = reinterpret_cast<uint8_t*>(out);
-        const uint16_t wb = r.weights[1], wa = uint16_t(256 - wb);
-        for (size_t i = 0; i < w * 4; ++i) o[i] = uint8_t((a[i] * wa + b[i] * wb + 128) >> 8);
+        mixRows(a, a + w * 4, reinterpret_cast<uint8_t*>(out), w * 4, r.weights[1]);
         return;
     }
     for (size_t x = 0; x < w; ++x) out[x] = blend(first + x, w, r.weights);

@@ -11,6 +11,7 @@ struct QueryCase {
     bool virtualClock, frameLog;
     const char* sound;
     uint32_t holdFrame;
+    bool inspect = false;
 };
 
 void PrintTo(const QueryCase& c, std::ostream* os) { *os << '"' << c.query << '"'; }
@@ -26,6 +27,7 @@ TEST_P(GoodQuery, AsksForTheShowItNames) {
     EXPECT_EQ(o.frameLog, c.frameLog);
     EXPECT_EQ(o.sound, c.sound);
     EXPECT_EQ(o.holdFrame, c.holdFrame);
+    EXPECT_EQ(o.inspect, c.inspect);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoodQuery,
@@ -33,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoodQuery,
                                            QueryCase{"?clock=virtual&log=1&sound=gus", true, true, "gus", 0},
                                            QueryCase{"clock=real&sound=none", false, false, "none", 0},
                                            QueryCase{"?log=0&&frame=705&", false, false, "", 705},
-                                           QueryCase{"?frame=4294967295", false, false, "", 4294967295u}));
+                                           QueryCase{"?frame=4294967295", false, false, "", 4294967295u},
+                                           QueryCase{"?inspect=1&frame=300", false, false, "", 300, true},
+                                           QueryCase{"?inspect=0", false, false, "", 0, false}));
 
 struct BadCase {
     const char* query;
@@ -64,8 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"?frame=12x", "frame takes a frame number from 1, not \"12x\""},
                       BadCase{"?frame=4294967296", "frame takes a frame number from 1, not \"4294967296\""},
                       BadCase{"?sound=gus&colour=red",
-                              "unknown parameter \"colour\" (the page takes clock, log, sound and frame)"},
-                      BadCase{"?log=1&log=0", "\"log\" is given twice"}));
+                              "unknown parameter \"colour\" (the page takes clock, log, sound, frame, t and inspect)"},
+                      BadCase{"?log=1&log=0", "\"log\" is given twice"},
+                      BadCase{"?inspect=yes", "inspect takes 0 or 1, not \"yes\""}));
 
 }  // namespace
 }  // namespace zarno

@@ -10,7 +10,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "display/present.h"
+#include "driver/frame_study.h"
+#include "driver/inspector_panel.h"
+#include "driver/viewer.h"
 #include "export/frame_log.h"
+#include "platform/dac.h"
+#include "support/engine.h"
 #include "support/files.h"
 #include "support/png_read.h"
 #include "support/scratch_dir.h"
@@ -25,9 +31,11 @@ const std::string Session = ZARNO_SOURCE_DIR "/tests/driver/window_session.sh";
 
 struct LogLine {
     uint32_t frame;
+    uint32_t tick;
     uint64_t hash;
 };
 
+// A frame log's lines, or the golden file's, which has the same first three columns.
 std::vector<LogLine> readLog(const std::string& path) {
     std::vector<LogLine> out;
     for (const std::string& line : test::textLines(test::readFile(path))) {
@@ -35,17 +43,20 @@ std::vector<LogLine> readLog(const std::string& path) {
         uint32_t frame = 0, tick = 0;
         std::string hash;
         fields >> frame >> tick >> hash;
-        out.push_back({frame, std::stoull(hash, nullptr, 16)});
+        out.push_back({frame, tick, std::stoull(hash, nullptr, 16)});
     }
+    return out;
+}
+
+std::map<uint32_t, LogLine> goldenFrames() {
+    std::map<uint32_t, LogLine> out;
+    for (const LogLine& l : readLog(ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt")) out[l.frame] = l;
     return out;
 }
 
 std::map<uint32_t, uint64_t> goldenHashes() {
     std::map<uint32_t, uint64_t> out;
-    std::istringstream in(test::readFile(ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt"));
-    uint32_t frame = 0, tick = 0;
-    std::string hash;
-    while (in >> frame >> tick >> hash) out[frame] = std::stoull(hash, nullptr, 16);
+    for (const auto& [frame, line] : goldenFrames()) out[frame] = line.hash;
     return out;
 }
 
@@ -125,8 +136,11 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
     const auto log = readLog(dir / "run.log");
     std::vector<uint32_t> order;
     for (const LogLine& l : log) order.push_back(l.frame);
-    const auto paused = std::find(order.begin(), order.end(), n);
+    auto paused = std::find(order.begin(), order.end(), n);
     ASSERT_NE(paused, order.end());
+    // A run that stalled (a loaded machine) has left the show's step: the pause replays to the
+    // show's own frame n, which the log then has twice.
+    if (order.end() - paused > 1 && paused[1] == n) ++paused;
     ASSERT_GE(order.end() - paused, 5);
     EXPECT_EQ(std::vector<uint32_t>(paused, paused + 5), (std::vector<uint32_t>{n, n + 1, n + 2, n + 1, n + 2}));
     // The frame reached by the replay is the frame of the uninterrupted run, however the
@@ -189,6 +203,51 @@ INSTANTIATE_TEST_SUITE_P(Sessions, RealWindow,
                                                       960,
                                                       600}));
 
+// A run in real time that stalls (a loaded or slow machine) falls behind the show's ticks and
+// takes them at once, so its frames from there on are its own; under load, after stalls, every
+// frame paused on, stepped to and shot is still the show's frame of its number.
+TEST(RealWindowUnderLoad, PausedSteppedAndShotFramesAreTheShowsAfterStalls) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+    test::ScratchDirectory dir;
+    const std::string session = R"sh(
+        "$1" --sound none --shots "$2/shots" --frame-log "$2/run.log" </dev/null >"$2/out.txt" 2>"$2/err.txt" &
+        pid=$!
+        for i in 1 2 3 4; do nice sh -c 'while :; do :; done' & loads="$loads $!"; done
+        w=$(xdotool search --sync --name '^zarno2' | head -1)
+        RANDOM=24
+        for round in 1 2 3 4 5 6 7 8; do
+            sleep 0.$((RANDOM % 6 + 2))
+            kill -STOP "$pid"; sleep 0.$((RANDOM % 3 + 1)); kill -CONT "$pid"
+            xdotool key --window "$w" space F12 Right F12 Right F12 space
+        done
+        sleep 1
+        kill -TERM "$pid"
+        wait "$pid"
+        echo "ended with $?"
+        kill $loads)sh";
+    const test::Outcome r = underVirtualX({"-c", session, "session", Program, dir.path.string()}, dir, 180);
+    ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
+    EXPECT_EQ(r.out, "ended with 0\n") << test::report(r) << test::readFile(dir / "err.txt");
+
+    const auto golden = goldenFrames();
+    int ownFrames = 0;
+    for (const LogLine& l : readLog(dir / "run.log"))
+        ownFrames += l.tick != golden.at(l.frame).tick || l.hash != golden.at(l.frame).hash;
+    EXPECT_GT(ownFrames, 0) << "the stalls took the run out of the show's step";
+    int shots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "shots")) {
+        const std::string name = entry.path().filename().string();
+        const test::ReadPng shot = test::readPng(entry.path().string());
+        ASSERT_TRUE(shot.ok) << name;
+        const uint32_t frame = uint32_t(std::stoul(name.substr(7, 5)));
+        EXPECT_EQ(exports::fnv1a64(shot.pixels.data(), shot.pixels.size()), golden.at(frame).hash)
+            << name << " is not the show's frame " << frame;
+        ++shots;
+    }
+    EXPECT_GE(shots, 12);
+}
+
 // The window is tied to the desktop entry by its class and carries the program's icon; full
 // screen covers the whole screen also where no window manager grants it, and Alt+Enter gives
 // the window back its own size.
@@ -201,15 +260,23 @@ TEST(WindowOnTheDesktop, NamedAsTheDesktopEntryWithItsIconAndFullScreenWithoutAM
         "$1" --sound none --fullscreen </dev/null >"$2/out.txt" 2>"$2/err.txt" &
         pid=$!
         w=$(xdotool search --sync --name '^zarno2' | head -1)
-        geometry() { sleep 1; xwininfo -id "$w" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-                                                   /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}'; }
-        geometry
+        # The window's size and place once they match the pattern, or as they are after 15 s.
+        geometry() {
+            for _ in $(seq 75); do
+                g=$(xwininfo -id "$w" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                                            /Width/ {w=$2} /Height/ {h=$2} END {print w "x" h "+" x "+" y}')
+                case "$g" in $1) break ;; esac
+                sleep 0.2
+            done
+            echo "$g"
+        }
+        geometry '1280x1024+0+0'
         xprop -id "$w" WM_CLASS
         xprop -id "$w" _NET_WM_ICON | head -1
         xdotool key --window "$w" alt+Return
-        geometry
+        geometry '960x720+*'
         xdotool key --window "$w" alt+Return
-        geometry
+        geometry '1280x1024+0+0'
         kill -TERM "$pid"
         wait "$pid"
         echo "ended with $?")sh";
@@ -223,6 +290,107 @@ TEST(WindowOnTheDesktop, NamedAsTheDesktopEntryWithItsIconAndFullScreenWithoutAM
     EXPECT_EQ(lines[3].substr(0, lines[3].find('+')), "960x720") << "the window's own size again";
     EXPECT_EQ(lines[4], "1280x1024+0+0");
     EXPECT_EQ(lines[5], "ended with 0");
+}
+
+// The inspector in the window: I opens its panels beside the picture, the window growing as far
+// as the screen has room, and closes them again; paused, [ shows a stage of the frame in its
+// place, the pointer moves the probe. The panels are the inspector's drawing of the frame's
+// study, the picture the stage's, and every frame logged meanwhile is the golden show's.
+TEST(WindowInspector, ShowsTheStagesAndPanelsOfThePausedFrame) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/xwininfo", "/usr/bin/ffmpeg"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+    test::ScratchDirectory dir;
+    // Each step waits for what the one before it did: under load the keys are taken late.
+    const std::string session = R"sh(
+        "$1" --sound none --start 300 --frame-log "$2/run.log" --shots "$2/shots" </dev/null >"$2/out.txt" 2>"$2/err.txt" &
+        pid=$!
+        w=$(xdotool search --sync --name '^zarno2' | head -1)
+        dir=$2
+        width() { xwininfo -id "$w" | awk '/Width/ {print $2}'; }
+        geometry() { xwininfo -id "$w" | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w "x" h}'; }
+        until_true() { for _ in $(seq 400); do eval "$1" && return 0; sleep 0.05; done; return 1; }
+        sleep 1
+        geometry
+        xdotool key --window "$w" space
+        until_true 'xdotool getwindowname "$w" | grep -q paused' || exit 3
+        xdotool key --window "$w" i
+        until_true '[ "$(width)" != 960 ]' || exit 4
+        geometry
+        xdotool getwindowname "$w"
+        xdotool key --window "$w" bracketleft bracketleft
+        # Picture pixel (100, 50) of the 640x480 picture at (0, 120) in the grown window.
+        xdotool mousemove --window "$w" 201 241
+        xdotool key --window "$w" shift+F12
+        until_true 'ls "$dir"/shots/*-shown.png >/dev/null 2>&1' || exit 5
+        sleep 0.5
+        ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -window_id "$w" -i "$DISPLAY" -frames:v 1 "$2/window.png"
+        xdotool key --window "$w" i
+        until_true '[ "$(width)" = 960 ]' || exit 6
+        geometry
+        xdotool key --window "$w" Escape
+        wait "$pid"
+        echo "ended with $?")sh";
+    const test::Outcome r = underVirtualX({"-c", session, "session", Program, dir.path.string()}, dir, 120);
+    ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
+    const auto lines = test::textLines(r.out);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_EQ(lines[0], "960x720");
+    EXPECT_EQ(lines[1], "1280x720") << "grown to the screen's width";
+    const uint32_t n = pausedFrame(lines[2]);
+    ASSERT_GE(n, 300u) << lines[2];
+    EXPECT_EQ(lines[3], "960x720") << "its own size again";
+    EXPECT_EQ(lines[4], "ended with 0");
+    const auto golden = goldenHashes();
+    for (const LogLine& l : readLog(dir / "run.log")) EXPECT_EQ(l.hash, golden.at(l.frame)) << "frame " << l.frame;
+
+    // The frame's study, as the uninterrupted run makes it.
+    ASSERT_TRUE(test::startVirtualShow());
+    startStudy({.only = n});
+    ViewerSettings viewer;
+    viewer.end = std::to_string(n);
+    std::string error;
+    try {
+        runViewedShow(viewer, error);
+    } catch (const ShowStopped&) {}
+    const FrameStudy study = lastStudy();
+    stopStudy();
+    test::stopVirtualShow();
+    ASSERT_EQ(study.frame, n);
+    ASSERT_GE(study.stages.size(), 3u);
+    const size_t stage = study.stages.size() - 3;
+
+    // Shift+F12 took the stage as the window shows it, without the probe's mark.
+    char name[40];
+    std::snprintf(name, sizeof name, "shots/zarno2-%05u-shown.png", unsigned{n});
+    const test::ReadPng shot = test::readPng(dir / name);
+    ASSERT_TRUE(shot.ok) << name;
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 480);
+    test::ReadPng stagePicture;
+    stagePicture.pixels.assign(study.stages[stage].pixels.begin(), study.stages[stage].pixels.end());
+    const std::array<uint8_t, 768> palette = platform::dacTo8Bit(study.dac.data());
+    stagePicture.palette.assign(palette.begin(), palette.end());
+    EXPECT_TRUE(shot.pixels == pipelinePicture(stagePicture, view::Look::Sharp, 640, 480)) << "the stage shown";
+
+    // The panels at the window's right, pixel for pixel.
+    std::vector<uint32_t> panel(size_t(PanelWidth) * PanelHeight);
+    drawInspectorPanel(study, PanelView{stage, 100, 50}, panel.data());
+    const test::ReadPng window = test::readPng(dir / "window.png");
+    ASSERT_TRUE(window.ok);
+    ASSERT_EQ(window.width, 1280);
+    ASSERT_EQ(window.height, 720);
+    int differ = 0;
+    const int left = 1280 - PanelWidth, top = (720 - PanelHeight) / 2;
+    for (int y = 0; y < PanelHeight; ++y)
+        for (int x = 0; x < PanelWidth; ++x) {
+            // The third line tells the tick the frame began at, which in real time after a
+            // seek may stand a tick apart from the uninterrupted run's while the frames agree.
+            if (y >= 28 && y < 36 && x < 320) continue;
+            const uint8_t* got = window.pixels.data() + 3 * (size_t(y + top) * 1280 + size_t(left + x));
+            const uint32_t want = panel[size_t(y) * PanelWidth + size_t(x)];
+            differ += got[0] != uint8_t(want >> 16) || got[1] != uint8_t(want >> 8) || got[2] != uint8_t(want);
+        }
+    EXPECT_EQ(differ, 0) << "pixels of the panels that are not the inspector's";
 }
 
 struct BoxCase {

@@ -55,7 +55,28 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"0:05.5", true, 0, 0, "the show ends at 0:05.4"},
         PlaceCase{"0:06", true, 0, 0, "the show ends at 0:05.4"}, PlaceCase{"1:5", false, 0, 0, "not a show time"},
         PlaceCase{"1:60", false, 0, 0, "not a show time"}, PlaceCase{"1:05.", false, 0, 0, "not a show time"},
-        PlaceCase{":05", false, 0, 0, "not a show time"}));
+        PlaceCase{":05", false, 0, 0, "not a show time"},
+        // The forms of links: seconds with decimals, minutes and seconds. 0:01 is frame 19's.
+        PlaceCase{"1.0", true, 19, 19, ""}, PlaceCase{"0.98", true, 18, 18, ""}, PlaceCase{"1s", true, 19, 19, ""},
+        PlaceCase{"0m01s", true, 19, 19, ""}, PlaceCase{"0m05.4s", true, 99, 99, ""},
+        PlaceCase{"0m06s", true, 0, 0, "the show ends at 0:05.4"}, PlaceCase{"0m", true, 1, 1, ""},
+        PlaceCase{"1m60s", false, 0, 0, "not a show time"}, PlaceCase{"1m5", false, 0, 0, "not a show time"},
+        PlaceCase{"5ms", false, 0, 0, "not a show time"}, PlaceCase{"1.5m", false, 0, 0, "not a show time"},
+        PlaceCase{"1.", false, 0, 0, "not a show time"}, PlaceCase{"2x", false, 0, 0, "not a show time"}));
+
+// Every form of a moment names the frame that an uninterrupted run shows then: at 65.3 s that is
+// frame 1189, shown from 65.25 s, until 1190 at 65.31 s.
+TEST(ShowTime, EveryFormOfAMomentNamesTheSameFrame) {
+    const ShowMap show = {{}, 2291};
+    for (const char* text : {"65.3", "65.30s", "1m05.3s", "1:05.3", "1:05.30"}) {
+        Place place;
+        std::string why;
+        uint32_t frame = 0;
+        ASSERT_TRUE(parsePlace(text, place, why)) << text << ": " << why;
+        ASSERT_TRUE(firstFrameOf(place, show, frame, why)) << text << ": " << why;
+        EXPECT_EQ(frame, 1189u) << text;
+    }
+}
 
 TEST(ShowTime, FramesAndTimesMeetOnTheTicks) {
     EXPECT_EQ(frameTime(1), 0);

@@ -160,7 +160,9 @@ TEST_P(WayOutTest, EndsCleanlyKeepingOnlyWhatWasFinished) {
         for (const std::string& name : test::entries(place)) EXPECT_NE(name.front(), '.') << "a temporary was left";
 }
 
+// A video is made at the smallest size, so that the stand-in's copy of it stays small.
 std::vector<std::string> recording(std::vector<std::string> more) {
+    if (std::find(more.begin(), more.end(), "--record") != more.end()) more.insert(more.end(), {"--size", "320x200"});
     more.insert(more.begin(), {"--sound", "gus"});
     return more;
 }

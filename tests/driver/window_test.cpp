@@ -22,7 +22,7 @@ void showNothing(const uint8_t*, const uint8_t*) {}
 bool noWindow() { return false; }
 
 const platform::VideoService RefusingScreen = {refuseToOpen, nothing, nothing, showNothing, nothing,
-                                               noWindow,     nullptr, nullptr, nullptr};
+                                               noWindow,     nullptr, nullptr, nullptr,     nullptr};
 
 TEST(Window, AWindowThatCannotOpenStopsTheShowWithItsReason) {
     int err[2];

@@ -62,7 +62,9 @@ TEST_P(PackToolFailedWrite, KeepsTheOldFileAndLeavesNothingBeside) {
     run.args = {Tool};
     for (const std::string& a : c.args) run.args.push_back(expand(a, dir));
     run.fileSizeLimit = c.fileSizeLimit;
-    run.boundSeconds = 20;
+    // Building a whole pack under the sanitizers on a loaded machine takes a while; a hang is
+    // still told from a slow run.
+    run.boundSeconds = 180;
     const Outcome r = launch(run);
     ASSERT_FALSE(r.hung);
     EXPECT_EQ(r.exitCode, 1) << r.err;

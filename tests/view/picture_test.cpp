@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "view/picture.h"
@@ -176,6 +177,18 @@ TEST(FrameSizes, AreLinesAt4To3OrEvenWidthsAndHeightsWithinLimits) {
         {"640x480x2", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(parseFrameSize(c.text), c.size) << '"' << c.text << '"';
+}
+
+TEST(PictureBytes, AreRedGreenBlueAndOpaqueAlsoInPlace) {
+    const std::vector<uint32_t> pixels = {0x102030, 0xFF0080, 0x000000, 0xFFFFFF};
+    std::vector<uint8_t> rgb(12);
+    toRgb(pixels.data(), pixels.size(), rgb.data());
+    EXPECT_EQ(rgb, (std::vector<uint8_t>{0x10, 0x20, 0x30, 0xFF, 0, 0x80, 0, 0, 0, 0xFF, 0xFF, 0xFF}));
+    std::vector<uint32_t> inPlace = pixels;
+    toRgba(inPlace.data(), inPlace.size(), reinterpret_cast<uint8_t*>(inPlace.data()));
+    std::vector<uint8_t> rgba(16);
+    std::memcpy(rgba.data(), inPlace.data(), rgba.size());
+    EXPECT_EQ(rgba, (std::vector<uint8_t>{0x10, 0x20, 0x30, 255, 0xFF, 0, 0x80, 255, 0, 0, 0, 255, 0xFF, 0xFF, 0xFF, 255}));
 }
 
 // The frame: black around the picture's rectangle, the picture inside it as drawn alone.

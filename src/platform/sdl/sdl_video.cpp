@@ -51,6 +51,17 @@ std::string Title = "zarno2";
 bool HaveFrame = false;
 std::array<uint32_t, 320 * 200> Picture{};  // the last frame, 0x00RRGGBB
 
+// The inspector's layer: the stage shown in the frame's place, in colours, and the panels at the
+// window's right, which the window grew by when they came.
+InspectorLayer Layer;
+bool HaveLayer = false;
+std::array<uint32_t, 320 * 200> StageShown{};
+SDL_Texture* Panel = nullptr;
+int PanelTextureWidth = 0, PanelTextureHeight = 0;
+bool PanelChanged = false;
+int Grown = 0;                    // window pixels
+uint32_t ProbeTold = UINT32_MAX;  // the picture pixel last told to the viewer
+
 // The pacing's state: the frame's moment on the steady clock, and what is known of the host.
 int64_t Due = 0;
 HostRefresh Host;
@@ -78,9 +89,18 @@ void destroyTexture() {
     TextureWidth = TextureHeight = 0;
 }
 
+void destroyPanel() {
+    if (Panel) SDL_DestroyTexture(Panel);
+    Panel = nullptr;
+    PanelTextureWidth = PanelTextureHeight = 0;
+}
+
 void closeWindow() {
     if (!Window && !Renderer) return;
     destroyTexture();
+    destroyPanel();
+    HaveLayer = false;
+    Grown = 0;
     if (Renderer) SDL_DestroyRenderer(Renderer);
     if (Window) SDL_DestroyWindow(Window);
     Renderer = nullptr;
@@ -141,7 +161,7 @@ void setFullScreen(bool on) {
         SDL_GetWindowSize(Window, &Windowed.w, &Windowed.h);
         SDL_SetWindowSize(Window, bounds.w, bounds.h);
         SDL_SetWindowPosition(Window, bounds.x, bounds.y);
-        }
+    }
     SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
@@ -180,11 +200,34 @@ bool openWindow(std::string& reason) {
     return true;
 }
 
-Rect currentRect() {
+// The inspector's panels take the window's right, at a whole scale as far as the height allows
+// and never more than half the width; the picture has the rest.
+struct Layout {
+    Rect picture;
+    SDL_Rect panel{};
+};
+
+int panelScale(int outputWidth, int outputHeight) {
+    return std::max(1, std::min(outputHeight / Layer.panelHeight, outputWidth / 2 / Layer.panelWidth));
+}
+
+Layout currentLayout() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(Renderer, &w, &h);
-    return pictureRect(w, h, Settings.scale, Settings.aspect);
+    Layout layout;
+    if (HaveLayer && Layer.panel) {
+        const int scale = panelScale(w, h);
+        const int pw = Layer.panelWidth * scale, ph = Layer.panelHeight * scale;
+        layout.panel = {w - pw, std::max(0, (h - ph) / 2), pw, ph};
+        w = std::max(1, w - pw);
+    }
+    layout.picture = pictureRect(w, h, Settings.scale, Settings.aspect);
+    return layout;
 }
+
+Rect currentRect() { return currentLayout().picture; }
+
+const uint32_t* pictureShown() { return HaveLayer && Layer.stage ? StageShown.data() : Picture.data(); }
 
 void showTitle() {
     if (!Window) return;
@@ -224,20 +267,51 @@ bool upload(const Rect& rect) {
     void* target = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(Texture, nullptr, &target, &pitch) != 0) return false;
-    Pipeline.draw(Picture.data(), shownLook(rect), static_cast<uint32_t*>(target), rect.w, rect.h, pitch / 4);
+    Pipeline.draw(pictureShown(), shownLook(rect), static_cast<uint32_t*>(target), rect.w, rect.h, pitch / 4);
     SDL_UnlockTexture(Texture);
     return true;
 }
 
-// The last frame drawn into the renderer's back buffer, not yet presented.
-void render() {
+void renderPanel(const SDL_Rect& place) {
+    if (!HaveLayer || !Layer.panel) return;
+    if (!Panel || PanelTextureWidth != Layer.panelWidth || PanelTextureHeight != Layer.panelHeight) {
+        destroyPanel();
+        Panel = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Layer.panelWidth,
+                                  Layer.panelHeight);
+        if (!Panel) return;
+        PanelTextureWidth = Layer.panelWidth;
+        PanelTextureHeight = Layer.panelHeight;
+        PanelChanged = true;
+    }
+    if (PanelChanged && SDL_UpdateTexture(Panel, nullptr, Layer.panel, Layer.panelWidth * 4) == 0) PanelChanged = false;
+    SDL_RenderCopy(Renderer, Panel, nullptr, &place);
+}
+
+// The probed pixel framed in white inside black, a line outside it either way.
+void renderProbe(const Rect& rect) {
+    if (!HaveLayer || Layer.probeX < 0 || Layer.probeY < 0) return;
+    const int x0 = rect.x + Layer.probeX * rect.w / 320, x1 = rect.x + (Layer.probeX + 1) * rect.w / 320;
+    const int y0 = rect.y + Layer.probeY * rect.h / 200, y1 = rect.y + (Layer.probeY + 1) * rect.h / 200;
+    const SDL_Rect outer{x0 - 2, y0 - 2, x1 - x0 + 4, y1 - y0 + 4}, inner{x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderDrawRect(Renderer, &outer);
+    SDL_SetRenderDrawColor(Renderer, 255, 255, 255, 255);
+    SDL_RenderDrawRect(Renderer, &inner);
+}
+
+// The last frame drawn into the renderer's back buffer, not yet presented; a shot of it as shown
+// leaves the probe's mark out.
+void render(bool probeMarked = true) {
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
     if (!HaveFrame) return;
-    const Rect rect = currentRect();
+    const Layout layout = currentLayout();
+    renderPanel(layout.panel);
+    const Rect& rect = layout.picture;
     if (rect.w <= 0 || rect.h <= 0) return;
     const SDL_Rect target{rect.x, rect.y, rect.w, rect.h};
     if (upload(rect)) SDL_RenderCopy(Renderer, Texture, nullptr, &target);
+    if (probeMarked) renderProbe(rect);
 }
 
 void redraw() {
@@ -265,6 +339,8 @@ std::string keyName(SDL_Keycode sym) {
     switch (sym) {
         case SDLK_RIGHT: return "ArrowRight";
         case SDLK_LEFT: return "ArrowLeft";
+        case SDLK_UP: return "ArrowUp";
+        case SDLK_DOWN: return "ArrowDown";
         case SDLK_PAGEDOWN: return "PageDown";
         case SDLK_PAGEUP: return "PageUp";
         case SDLK_HOME: return "Home";
@@ -295,18 +371,51 @@ void viewerKey(const SDL_Keysym& key, bool repeated) {
         pressViewerKey(binding->action, binding->value);
 }
 
+// The pointer over the picture moves the inspector's probe: the picture pixel under it, told
+// once per pump and only when it changed.
+void probeAt(int windowX, int windowY) {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(Window, &ww, &wh);
+    SDL_GetRendererOutputSize(Renderer, &ow, &oh);
+    if (ww <= 0 || wh <= 0) return;
+    const Rect rect = currentRect();
+    const int x = (windowX * ow / ww - rect.x) * 320 / std::max(rect.w, 1);
+    const int y = (windowY * oh / wh - rect.y) * 200 / std::max(rect.h, 1);
+    if (x < 0 || x >= 320 || y < 0 || y >= 200) return;
+    const auto pixel = uint32_t(y * 320 + x);
+    if (pixel == ProbeTold) return;
+    ProbeTold = pixel;
+    pressViewerKey(ViewerKey::ProbeAt, pixel);
+}
+
+// The pointer's moves since the last key are told as one, before the next key.
 void pump() {
     if (!Window) return;
     SDL_Event e;
+    bool moved = false;
+    int pointerX = 0, pointerY = 0;
+    const auto tellMove = [&] {
+        if (moved && HaveLayer) probeAt(pointerX, pointerY);
+        moved = false;
+    };
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_MOUSEMOTION) {
+            moved = true;
+            pointerX = e.motion.x;
+            pointerY = e.motion.y;
+        }
         if (e.type == SDL_QUIT) requestQuit();
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) requestQuit();
             // A paused picture stays on screen through a resize or an uncovering.
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw();
         }
-        if (e.type == SDL_KEYDOWN) viewerKey(e.key.keysym, e.key.repeat != 0);
+        if (e.type == SDL_KEYDOWN) {
+            tellMove();
+            viewerKey(e.key.keysym, e.key.repeat != 0);
+        }
     }
+    tellMove();
 }
 
 bool isOpen() { return Window != nullptr; }
@@ -362,6 +471,54 @@ void show(const uint8_t* pixels, const uint8_t* dac768) {
     pump();
 }
 
+// The window grows by the panels' width when they come, as far as the display has room, and
+// gives it back when they go; in full screen the picture makes room instead.
+void fitWindowToLayer(bool coming) {
+    if (Fullscreen || (SDL_GetWindowFlags(Window) & SDL_WINDOW_MAXIMIZED)) return;
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(Window, &ww, &wh);
+    SDL_GetRendererOutputSize(Renderer, &ow, &oh);
+    if (coming && Layer.panel && ow > 0) {
+        Grown = Layer.panelWidth * std::max(1, oh / Layer.panelHeight) * ww / ow;
+        SDL_Rect usable{};
+        const bool bounded = SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(Window), &usable) == 0;
+        if (bounded) Grown = std::clamp(usable.w - ww, 0, Grown);
+        if (Grown == 0) return;
+        SDL_SetWindowSize(Window, ww + Grown, wh);
+        // A window grown past the display's right edge moves left as far as it has to.
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(Window, &x, &y);
+        if (bounded && x + ww + Grown > usable.x + usable.w)
+            SDL_SetWindowPosition(Window, std::max(usable.x, usable.x + usable.w - ww - Grown), y);
+    } else if (!coming && Grown > 0) {
+        SDL_SetWindowSize(Window, std::max(320, ww - Grown), wh);
+        Grown = 0;
+    }
+}
+
+void showLayer(const InspectorLayer* layer, bool now) {
+    if (!Window) return;
+    const bool had = HaveLayer;
+    HaveLayer = layer != nullptr;
+    if (layer) {
+        Layer = *layer;
+        PanelChanged = true;
+        if (Layer.stage && Layer.dac) {
+            const std::array<uint8_t, 768> rgb = dacTo8Bit(Layer.dac);
+            for (int i = 0; i < 320 * 200; ++i) {
+                const uint8_t* c = rgb.data() + 3 * Layer.stage[i];
+                StageShown[size_t(i)] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+            }
+        }
+    }
+    if (had != HaveLayer) {
+        SDL_ShowCursor(HaveLayer ? SDL_ENABLE : SDL_DISABLE);
+        ProbeTold = UINT32_MAX;
+        fitWindowToLayer(HaveLayer);
+    }
+    if (now) redraw();
+}
+
 void setTitle(const std::string& title) {
     Title = title;
     showTitle();
@@ -381,7 +538,7 @@ bool capture(std::vector<uint8_t>& out, int& width, int& height) {
     }
     const Rect rect = currentRect();
     if (rect.w <= 0 || rect.h <= 0) return false;
-    render();
+    render(false);
     out.resize(size_t(rect.w) * size_t(rect.h) * 3);
     const SDL_Rect area{rect.x, rect.y, rect.w, rect.h};
     if (SDL_RenderReadPixels(Renderer, &area, SDL_PIXELFORMAT_RGB24, out.data(), rect.w * 3) != 0) return false;
@@ -392,8 +549,8 @@ bool capture(std::vector<uint8_t>& out, int& width, int& height) {
 
 }  // namespace
 
-const VideoService SdlVideo = {openWindow, closeWindow, waitForRetrace, show,      pump,
-                               isOpen,     setTitle,    capture,        flipSwitch};
+const VideoService SdlVideo = {openWindow, closeWindow, waitForRetrace, show,       pump,
+                               isOpen,     setTitle,    capture,        flipSwitch, showLayer};
 
 void setWindowSettings(const WindowSettings& settings) { Settings = settings; }
 

@@ -46,7 +46,7 @@ void startNoSilentClock(uint32_t, int, Mixer) {}
 
 const ClockService VirtualClock = {startClock, stopClock, waitOneTick, elapsedTicksMicros, hold, elapsedTicksMicros};
 const VideoService NoScreen = {openNothing, nothing, nothing, showNothing, nothing,
-                               noWindow,    nullptr, nullptr, nullptr};
+                               noWindow,    nullptr, nullptr, nullptr,     nullptr};
 const AudioService VirtualAudio = {openTickOutput, closeTickOutput, renderTick, startNoSilentClock, nothing};
 
 void useVirtualPlatform() {

@@ -4,8 +4,9 @@
 // over (every wait of the page clock does): the picture last shown, or the text screen in the
 // DAC's colours of that moment, so the fade darkens it as it did on the monitor. On the virtual
 // clock, which never hands it over during the show, no frame is converted that nobody can see.
-// With the CRT look on, the picture is drawn at the canvas's size on the screen, as the window
-// draws it.
+// The picture is drawn by the picture pipeline at the canvas's size on the screen, in device
+// pixels, sharp or in the CRT look, as the window draws it: the same pixels at the same size.
+// The inspector's panels go to a canvas of their own beside it, at the same moments.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -22,7 +23,7 @@
 #include "platform/web/screen.h"
 #include "platform/web/text_screen.h"
 #include "platform/web/web_platform.h"
-#include "view/crt_look.h"
+#include "view/picture.h"
 
 namespace zarno::platform::web {
 
@@ -39,28 +40,42 @@ std::array<uint8_t, 768> PictureDac{};
 bool PictureDrawn = true;
 bool HavePicture = false;
 std::vector<uint32_t> Pixels;
-bool CrtOn = false;
+view::Look Chosen = view::Look::Sharp;
 bool CrtRefusalSaid = false;
-view::CrtLook Look;
+view::PicturePipeline Pipeline;
 
-// The CRT look needs room for its scan lines; without it the picture is sharp, said once.
-bool crtShown(int height) {
-    if (!CrtOn) return false;
-    if (view::crtFits(height)) return true;
-    if (!CrtRefusalSaid) {
+// The inspector's layer: a stage shown in the picture's place, and its panels beside the canvas,
+// brought to the page when it next paints.
+bool StageShown = false;
+std::array<uint8_t, 64000> Stage{};
+std::array<uint8_t, 768> StageDac{};
+const uint32_t* Panel = nullptr;  // the inspector's, until it gives the next layer
+int PanelWidth = 0, PanelHeight = 0;
+std::vector<uint8_t> PanelRgba;
+bool PanelChanged = false;
+
+const uint8_t* pictureShown() { return StageShown ? Stage.data() : Picture.data(); }
+const uint8_t* pictureDac() { return StageShown ? StageDac.data() : PictureDac.data(); }
+
+// The CRT looks need room for their scan lines; without it the picture is sharp, said once.
+view::Look shownLook(int height) {
+    const view::Look look = view::lookAt(Chosen, height);
+    if (look != Chosen && !CrtRefusalSaid) {
         std::fprintf(stderr, "zarno2: the CRT look needs %d lines for the picture, the page gives %d: sharp pixels\n",
                      view::CrtMinLinesPerPictureLine * 200, height);
         CrtRefusalSaid = true;
     }
-    return false;
+    return look;
 }
 
-// The picture last shown as 0x00RRGGBB, as the CRT look takes it.
-std::vector<uint32_t> pictureRgb() {
-    const std::array<uint8_t, 768> rgb = dacTo8Bit(PictureDac.data());
+// The picture as 0x00RRGGBB, as the pipeline takes it: the one on the canvas (a stage, with the
+// inspector's chosen), or the frame itself.
+std::vector<uint32_t> pictureRgb(bool asShown = true) {
+    const std::array<uint8_t, 768> rgb = dacTo8Bit(asShown ? pictureDac() : PictureDac.data());
+    const uint8_t* picture = asShown ? pictureShown() : Picture.data();
     std::vector<uint32_t> out(Picture.size());
     for (size_t i = 0; i < Picture.size(); ++i) {
-        const uint8_t* c = &rgb[3 * size_t(Picture[i])];
+        const uint8_t* c = &rgb[3 * size_t(picture[i])];
         out[i] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
     }
     return out;
@@ -69,19 +84,21 @@ std::vector<uint32_t> pictureRgb() {
 void drawPicture() {
     PictureDrawn = true;
     int width = 0, height = 0;
-    if (canvasSize(width, height) && crtShown(height)) {
+    if (canvasSize(width, height)) {
         Pixels.resize(size_t(width) * size_t(height));
-        Look.draw(pictureRgb().data(), Pixels.data(), width, height, width);
-        for (uint32_t& p : Pixels) p = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+        Pipeline.draw(pictureRgb().data(), shownLook(height), Pixels.data(), width, height, width);
+        view::toRgba(Pixels.data(), Pixels.size(), reinterpret_cast<uint8_t*>(Pixels.data()));
         showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), width, height, false);
         return;
     }
-    const std::array<uint8_t, 768> rgb = dacTo8Bit(PictureDac.data());
+    // No size known yet (the canvas is not laid out): the picture's own pixels.
+    const std::array<uint8_t, 768> rgb = dacTo8Bit(pictureDac());
     std::array<uint32_t, 256> colours;
     for (size_t c = 0; c < colours.size(); ++c)
         colours[c] = 0xFF000000u | uint32_t(rgb[3 * c + 2]) << 16 | uint32_t(rgb[3 * c + 1]) << 8 | rgb[3 * c];
     Pixels.resize(Picture.size());
-    for (size_t i = 0; i < Picture.size(); ++i) Pixels[i] = colours[Picture[i]];
+    const uint8_t* picture = pictureShown();
+    for (size_t i = 0; i < Picture.size(); ++i) Pixels[i] = colours[picture[i]];
     showPicture(reinterpret_cast<const uint8_t*>(Pixels.data()), 320, 200, false);
 }
 
@@ -143,43 +160,72 @@ void switchPage(WindowSwitch what) {
         switchFullScreen();
         return;
     }
-    CrtOn = !CrtOn;
+    Chosen = Chosen == view::Look::Sharp ? view::DefaultCrtLook : view::Look::Sharp;
     if (Graphics && HavePicture) PictureDrawn = false;
 }
 
-// The picture as the canvas shows it at its size on the screen: the CRT look as drawn, or the
-// pixels enlarged as the canvas enlarges them, each to the nearest.
+// The picture as the canvas shows it at its size on the screen, drawn by the pipeline again; or,
+// for a size asked for, the whole frame at that size in the canvas's look.
 bool shownPicture(std::vector<uint8_t>& out, int& width, int& height) {
-    if (!Graphics || !HavePicture || !canvasSize(width, height)) return false;
-    const std::vector<uint32_t> picture = pictureRgb();
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-    if (crtShown(height)) {
-        view::CrtLook look;
-        look.draw(picture.data(), pixels.data(), width, height, width);
+    if (!Graphics || !HavePicture) return false;
+    static view::PicturePipeline shot;
+    std::vector<uint32_t> pixels;
+    if (width > 0 && height > 0) {
+        pixels.resize(size_t(width) * size_t(height));
+        shot.drawFrame(pictureRgb(false).data(), Chosen, view::Scale::Fit, view::Aspect::Crt, pixels.data(), width,
+                       height);
     } else {
-        for (int y = 0; y < height; ++y) {
-            const uint32_t* line = picture.data() + y * 200 / height * 320;
-            for (int x = 0; x < width; ++x) pixels[size_t(y) * size_t(width) + size_t(x)] = line[x * 320 / width];
-        }
+        if (!canvasSize(width, height)) return false;
+        pixels.resize(size_t(width) * size_t(height));
+        shot.draw(pictureRgb().data(), shownLook(height), pixels.data(), width, height, width);
     }
     out.resize(pixels.size() * 3);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        out[3 * i] = uint8_t(pixels[i] >> 16);
-        out[3 * i + 1] = uint8_t(pixels[i] >> 8);
-        out[3 * i + 2] = uint8_t(pixels[i]);
-    }
+    view::toRgb(pixels.data(), pixels.size(), out.data());
     return true;
 }
 
 bool windowOpen() { return Graphics; }
 
+void showLayer(const InspectorLayer* layer, bool) {
+    StageShown = layer && layer->stage && layer->dac;
+    if (StageShown) {
+        std::memcpy(Stage.data(), layer->stage, Stage.size());
+        std::memcpy(StageDac.data(), layer->dac, StageDac.size());
+    }
+    Panel = layer ? layer->panel : nullptr;
+    PanelWidth = layer ? layer->panelWidth : 0;
+    PanelHeight = layer ? layer->panelHeight : 0;
+    PanelChanged = true;
+    if (Graphics && HavePicture) PictureDrawn = false;
+}
+
+void drawPanel() {
+    PanelChanged = false;
+    if (!Panel) {
+        hidePanel();
+        return;
+    }
+    const size_t pixels = size_t(PanelWidth) * size_t(PanelHeight);
+    PanelRgba.resize(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+        uint8_t* to = PanelRgba.data() + 4 * i;
+        to[0] = uint8_t(Panel[i] >> 16);
+        to[1] = uint8_t(Panel[i] >> 8);
+        to[2] = uint8_t(Panel[i]);
+        to[3] = 255;
+    }
+    showPanel(PanelRgba.data(), PanelWidth, PanelHeight);
+}
+
 }  // namespace
 
-const VideoService Canvas = {open, close, waitRetrace, show, pumpEvents, windowOpen, nullptr, shownPicture, switchPage};
-const VideoService UnpacedCanvas = {open,       close,   noRetraceWait, show,      pumpEvents,
-                                    windowOpen, nullptr, shownPicture,  switchPage};
+const VideoService Canvas = {open,       close,   waitRetrace,  show,       pumpEvents,
+                             windowOpen, nullptr, shownPicture, switchPage, showLayer};
+const VideoService UnpacedCanvas = {open,       close,   noRetraceWait, show,       pumpEvents,
+                                    windowOpen, nullptr, shownPicture,  switchPage, showLayer};
 
 void updateCanvas() {
+    if (PanelChanged) drawPanel();
     if (Graphics && !PictureDrawn)
         drawPicture();
     else if (!Graphics && (TextChanged || std::memcmp(TextDac.data(), dac(), TextDac.size()) != 0))

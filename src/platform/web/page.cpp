@@ -44,6 +44,9 @@ EM_JS(void, zarno_switch_full_screen, (), { Module.page.switchFullScreen(); });
 EM_JS(void, zarno_play_audio, (const int16_t* samples, int count, int channels, int rate),
       { Module.page.playAudio(HEAP16.subarray(samples >> 1, (samples >> 1) + count), channels, rate); });
 EM_JS(void, zarno_log_line, (const char* text, int length), { Module.page.logLine(UTF8ToString(text, length)); });
+EM_JS(void, zarno_show_panel, (const uint8_t* rgba, int width, int height),
+      { Module.page.showPanel(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, zarno_hide_panel, (), { Module.page.hidePanel(); });
 
 namespace zarno::platform::web {
 
@@ -73,6 +76,8 @@ constexpr std::pair<const char*, ViewerKey> PageActions[] = {
     {"CrtLook", ViewerKey::CrtLook},
     {"FullScreen", ViewerKey::FullScreen},
     {"EndShow", ViewerKey::EndShow},
+    {"Inspect", ViewerKey::Inspect},
+    {"ProbeAt", ViewerKey::ProbeAt},
 };
 
 std::string keyMapJson() {
@@ -92,11 +97,22 @@ std::string keyMapJson() {
 
 }  // namespace
 
+namespace {
+std::string (*InspectionSource)(bool palette) = nullptr;
+}  // namespace
+
 // The page reads the key map before it starts the program, so that the keys it takes for itself
 // (full screen) are the map's too.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zarno_key_map() {
     static const std::string map = keyMapJson();
     return map.c_str();
+}
+
+// The inspector's JSON of the frame on screen, for the page's test hooks: "" before any study.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zarno_inspection(int palette) {
+    static std::string text;
+    text = InspectionSource ? InspectionSource(palette != 0) : std::string();
+    return text.c_str();
 }
 
 double nowMs() { return zarno_now_ms(); }
@@ -151,5 +167,9 @@ void playAudio(const int16_t* samples, size_t frames, int channels, uint32_t rat
 }
 
 void logLine(std::string_view text) { zarno_log_line(text.data(), int(text.size())); }
+
+void showPanel(const uint8_t* rgba, int width, int height) { zarno_show_panel(rgba, width, height); }
+void hidePanel() { zarno_hide_panel(); }
+void setInspectionSource(std::string (*source)(bool palette)) { InspectionSource = source; }
 
 }  // namespace zarno::platform::web

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zarno::platform::web {
@@ -37,5 +38,11 @@ void switchFullScreen();
 void playAudio(const int16_t* samples, size_t frames, int channels, uint32_t rate);
 // A line for the console and the page's frame log.
 void logLine(std::string_view text);
+
+// The inspector's panels beside the canvas (rgba, width x height, four bytes a pixel), or none.
+void showPanel(const uint8_t* rgba, int width, int height);
+void hidePanel();
+// What the page's test hooks read as the inspector's JSON: the state, or the palette.
+void setInspectionSource(std::string (*source)(bool palette));
 
 }  // namespace zarno::platform::web
