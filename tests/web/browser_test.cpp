@@ -537,18 +537,19 @@ TEST_P(BrowserShow, InspectorTellsTheDesktopsStudyOfTheFrame) {
     const std::string palette = test::readFile(scratch / "desktop/palette.json");
     ASSERT_FALSE(state.empty() || palette.empty());
     // The steps are split at commas: the look is a function of the page's, made before it loads.
-    const std::string look = "window.look = () => [document.body.classList.contains('inspecting'), "
-                             "document.getElementById('inspector').getBoundingClientRect().width > 0, "
-                             "document.getElementById('inspect').getAttribute('aria-pressed')];";
-    const auto r = openPage(
-        scratch, visit("?clock=virtual&log=1&sound=none&inspect=1&frame=300")
-                     .before(look)
-                     .taking("line:held 300,eval:window.opened = window.look(),"
-                             "eval:window.state = window.zarno2.inspection(false),"
-                             "eval:window.palette = window.zarno2.inspection(true),key:i,wait:500")
-                     .waitingFor("")
-                     .reporting("[window.opened, window.state === " + scriptString(state) +
-                                ", window.palette === " + scriptString(palette) + ", window.look()]"));
+    const std::string look =
+        "window.look = () => [document.body.classList.contains('inspecting'), "
+        "document.getElementById('inspector').getBoundingClientRect().width > 0, "
+        "document.getElementById('inspect').getAttribute('aria-pressed')];";
+    const auto r =
+        openPage(scratch, visit("?clock=virtual&log=1&sound=none&inspect=1&frame=300")
+                              .before(look)
+                              .taking("line:held 300,eval:window.opened = window.look(),"
+                                      "eval:window.state = window.zarno2.inspection(false),"
+                                      "eval:window.palette = window.zarno2.inspection(true),key:i,wait:500")
+                              .waitingFor("")
+                              .reporting("[window.opened, window.state === " + scriptString(state) +
+                                         ", window.palette === " + scriptString(palette) + ", window.look()]"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(r.reported, "[[true,true,\"true\"],true,true,[false,false,\"false\"]]")
@@ -580,18 +581,17 @@ TEST_P(BrowserShow, StepsAndSeeksByKeyShowTheDesktopsFrames) {
 // On the page's own clock, paused, a move to the show's end replays the whole show to map it:
 // held, the clock takes a tick a wait at once, so the last frame comes in a moment (on the page's
 // time the replay would take the show's two minutes), and it is the desktop's.
-TEST_F(BrowserShow, OnThePagesClockAMoveToTheEndLandsAtOnceOnTheDesktopsFrame) {
+TEST_P(BrowserShow, OnThePagesClockAMoveToTheEndLandsAtOnceOnTheDesktopsFrame) {
     Scratch scratch;
     const char* const lastFrameWithin20s =
         "new Promise((done) => { const since = Date.now(); const look = () => {"
         " const line = document.getElementById('framelog').textContent.split('\\n').find((l) => l.startsWith('2291 '));"
         " if (line || Date.now() - since > 20000) done(line || 'none'); else setTimeout(look, 20); }; look(); })";
     const auto r = openPage(
-        scratch,
-        PageVisit("?log=1&sound=none").taking("frame,key:k,key:End").waitingFor("").reporting(lastFrameWithin20s));
+        scratch, visit("?log=1&sound=none").taking("frame,key:k,key:End").waitingFor("").reporting(lastFrameWithin20s));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.message, "");
-    EXPECT_EQ(withoutMoments({r.reported}), withoutMoments({"\"" + Desktop->log.back() + "\""}));
+    EXPECT_EQ(withoutMoments({r.reported}), withoutMoments({"\"" + desktop().log.back() + "\""}));
 }
 
 // A link to a moment opens on the frame an uninterrupted run shows then, and plays on from there
