@@ -342,8 +342,16 @@ void control() {
     if (platform::quitRequested()) throw ShowStopped{};
 }
 
+// A scene's start is kept from a replay, which keeps the show's step by its held clock, and from
+// the run as it is shown while that keeps it too, with no interrupt since the last present: a
+// run that stalled is at its own frames, not the show's.
+void keepSceneStart() {
+    const bool showsStep = V.mapping || V.target != 0 || (V.inStep && platform::timerCalls() == V.interrupts);
+    if (V.keeping && showsStep) V.snapshots.keep(SceneNumber, PresentCount);
+}
+
 void onScene(const char* name) {
-    if (V.keeping) V.snapshots.keep(SceneNumber, PresentCount);
+    keepSceneStart();
     V.scene = name ? name : "";
     if (V.mapping) {
         V.map.scenes.push_back({V.scene, PresentCount + 1});
