@@ -112,10 +112,8 @@ private:
 
 // The video's frames as the window would show them at the video's size.
 exports::VideoPicture videoPicture(const ShowOptions& o) {
-    using namespace view;
-    return {findLook(o.crt).value_or(Look::Sharp),
-            parseFrameSize(o.size).value_or(FrameSize{exports::VideoWidth, exports::VideoHeight}),
-            o.scale == "integer" ? Scale::Integer : Scale::Fit, o.aspect == "square" ? Aspect::Square : Aspect::Crt};
+    const view::FrameSize standard{exports::VideoWidth, exports::VideoHeight};
+    return {o.crt, o.size.width != 0 ? o.size : standard, o.scale, o.aspect};
 }
 
 StartUp::StartUp(const ShowOptions& options)
@@ -124,11 +122,11 @@ StartUp::StartUp(const ShowOptions& options)
              options.framesDir,
              options.record,
              options.contactSheet,
-             options.quality == "archive" ? exports::VideoQuality::Archive : exports::VideoQuality::Standard,
+             options.quality,
              videoPicture(options),
              {std::string(ShowTitle), std::string(ZARNO_RELEASE_DATE).substr(0, 4)},
              options.audio,
-             view::parseFrameSize(options.size).value_or(view::FrameSize{})} {}
+             options.size} {}
 
 // A step failed: false, with the way out it takes.
 bool StartUp::stop(int code, std::string_view line, std::string reason) {
@@ -220,9 +218,9 @@ bool StartUp::startSoundAndScreen() {
 }
 
 int StartUp::run() {
-    if (const auto blur = findBlurVariant(options_.blur)) selectBlurVariant(*blur);
+    if (options_.blur) selectBlurVariant(*options_.blur);
     if (!options_.pack.empty()) platform::setPackFilePath(options_.pack);
-    if (options_.sound != "ask") setScriptedAnswers(options_.sound == "gus" ? "1231" : "2");
+    if (options_.sound != SoundChoice::Ask) setScriptedAnswers(options_.sound == SoundChoice::Gus ? "1231" : "2");
     platform::setHeardVolume({options_.volume, false});
     if (!checkOutputs()) return end(ending_);
     try {
@@ -233,10 +231,9 @@ int StartUp::run() {
         return end({0, {}, "not enough memory to start the show", false});
     }
     // An inspection plays up to its frame.
-    const std::string last = options_.inspectFrame != 0 ? std::to_string(options_.inspectFrame) : options_.end;
-    ViewerSettings viewer{options_.start,           last,
-                          {options_.volume, false}, exportFrame,
-                          exports::markScene,       view::parseFrameSize(options_.size).value_or(view::FrameSize{})};
+    const Place last = options_.inspectFrame != 0 ? Place(std::to_string(options_.inspectFrame)) : options_.end;
+    ViewerSettings viewer{options_.start,     last,         {options_.volume, false}, exportFrame,
+                          exports::markScene, options_.size};
     std::string spanError;
     if (!runViewedShow(viewer, spanError)) return end({2, {}, spanError, false});
     return end({0, {}, {}, true});

@@ -1,28 +1,42 @@
 // Start-up, shutdown and the error exits.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "display/blur.h"
+#include "driver/show_places.h"
+#include "export/recorder.h"
+#include "view/pacing.h"
+#include "view/picture.h"
+#include "view/viewport.h"
 
 namespace zarno {
 
+// The sound questions: asked, or answered in advance with silence or with music.
+enum class SoundChoice { Ask, None, Gus };
+
+// What a run is asked for, parsed once from the options (options.cpp) or the page's address.
 struct ShowOptions {
     bool headless = false;
     bool fullscreen = false;
     bool inspect = false;  // the window's inspector from the first frame
     std::string pack;      // another pack file; checked before the show
     std::string frameLog, framesDir, record, contactSheet, audio;
-    std::string quality = "standard";  // the video's: "standard" (H.264) or "archive" (lossless)
-    std::string sound = "ask";         // "ask", "none" or "gus"
-    std::string blur = "fastest";      // or a blur variant's name
-    bool audioHash = false;            // the hash of the whole mixed audio after the farewell
-    uint32_t inspectFrame = 0;         // the frame whose stages and state go into inspectTo; 0 for none
+    exports::VideoQuality quality = exports::VideoQuality::Standard;
+    SoundChoice sound = SoundChoice::Ask;
+    std::optional<BlurVariant> blur;  // none: the fastest
+    bool audioHash = false;           // the hash of the whole mixed audio after the farewell
+    uint32_t inspectFrame = 0;        // the frame whose stages and state go into inspectTo; 0 for none
     std::string inspectTo;
     // The viewer's: how the window paces and shows the picture, the span to play, where
     // screenshots go and how loud the music is heard.
-    std::string pacing = "host", scale = "fit", aspect = "4:3";
-    std::string crt = "sharp";  // the look's name
-    std::string size;           // the video's and the sized shots' frame, "" for the standard
-    std::string start, end;
+    view::Pacing pacing = view::Pacing::Host;
+    view::Scale scale = view::Scale::Fit;
+    view::Aspect aspect = view::Aspect::Crt;
+    view::Look crt = view::Look::Sharp;
+    view::FrameSize size;  // the video's and the sized shots' frame; none for the standard
+    Place start, end;      // none for the show's first and last frame
     std::string shots;
     int volume = 100;
 };

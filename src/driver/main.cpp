@@ -54,10 +54,7 @@ bool readSettingsFile(ProgramOptions& options, std::string& from) {
 }
 
 zarno::platform::WindowSettings windowSettings(const ProgramOptions& o) {
-    using namespace zarno::view;
-    return {o.fullscreen, o.pacing == "exact" ? Pacing::Exact : Pacing::Host,
-            o.scale == "integer" ? Scale::Integer : Scale::Fit, o.aspect == "square" ? Aspect::Square : Aspect::Crt,
-            findLook(o.crt).value_or(Look::Sharp)};
+    return {o.fullscreen, o.pacing, o.scale, o.aspect, o.crt};
 }
 
 // The program's run from its command line to its exit code.

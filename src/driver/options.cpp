@@ -1,6 +1,10 @@
 #include "driver/options.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
+#include <type_traits>
+#include <utility>
 
 #include "display/blur.h"
 #include "driver/show_places.h"
@@ -22,17 +26,19 @@ std::string joinChoices(const std::vector<std::string>& choices, std::string_vie
     return out;
 }
 
+bool refuse(Refusal& why, std::string takes) {
+    why = {std::move(takes), {}};
+    return false;
+}
+
 Option toggle(std::string name, char shortName, bool ProgramOptions::*field, std::string help, Scope scope) {
     return {name,
             shortName,
             "",
             std::move(help),
             scope,
-            [field](ProgramOptions& o, const std::string& value, std::string& why) {
-                if (value != "yes" && value != "no") {
-                    why = "takes yes or no, not " + value;
-                    return false;
-                }
+            [field](ProgramOptions& o, const std::string& value, Refusal& why) {
+                if (value != "yes" && value != "no") return refuse(why, "takes yes or no");
                 o.*field = value == "yes";
                 return true;
             },
@@ -45,46 +51,54 @@ Option text(std::string name, std::string valueName, std::string ShowOptions::*f
             std::move(valueName),
             std::move(help),
             scope,
-            [field](ProgramOptions& o, const std::string& value, std::string&) {
+            [field](ProgramOptions& o, const std::string& value, Refusal&) {
                 o.*field = value;
                 return true;
             },
             [field](const ProgramOptions& o) { return o.*field; }};
 }
 
-Option choice(std::string name, std::vector<std::string> choices, std::string ShowOptions::*field, std::string help,
-              Scope scope) {
-    std::string valueName = choices.front();
-    for (size_t i = 1; i < choices.size(); ++i) valueName += "|" + choices[i];
+// One of a few named values, taken into its field as the value it names.
+template <class Value, class Holder>
+Option choice(std::string name, std::vector<std::pair<std::string, Value>> choices, Value Holder::*field,
+              std::string help, Scope scope) {
+    std::vector<std::string> names;
+    for (const auto& c : choices) names.push_back(c.first);
+    std::string valueName = names.front();
+    for (size_t i = 1; i < names.size(); ++i) valueName += "|" + names[i];
+    const std::string takes = "takes " + joinChoices(names, " or ");
     return {name,
             0,
             valueName,
             std::move(help),
             scope,
-            [field, choices](ProgramOptions& o, const std::string& value, std::string& why) {
-                if (std::find(choices.begin(), choices.end(), value) == choices.end()) {
-                    why = "takes " + joinChoices(choices, " or ") + ", not " + value;
-                    return false;
-                }
-                o.*field = value;
-                return true;
+            [field, choices, takes](ProgramOptions& o, const std::string& value, Refusal& why) {
+                for (const auto& [n, v] : choices)
+                    if (n == value) {
+                        o.*field = v;
+                        return true;
+                    }
+                return refuse(why, takes);
             },
-            [field](const ProgramOptions& o) { return o.*field; }};
+            [field, choices](const ProgramOptions& o) {
+                for (const auto& [n, v] : choices)
+                    if (v == o.*field) return n;
+                return std::string();
+            }};
 }
 
 // Every variant gives the same frames; choosing one is for timing them.
 Option blurChoice() {
-    std::vector<std::string> names = {"fastest"};
+    std::vector<std::pair<std::string, std::optional<BlurVariant>>> names = {{"fastest", std::nullopt}};
     for (BlurVariant v : AllBlurVariants)
-        if (blurVariantBuiltIn(v)) names.push_back(blurVariantName(v));
+        if (blurVariantBuiltIn(v)) names.push_back({blurVariantName(v), v});
     Option option =
         choice("blur", names, &ShowOptions::blur, "the blur code to run, to time it (same frames)", Scope::CommandLine);
     option.valueName = "VARIANT";
-    option.set = [take = option.set](ProgramOptions& o, const std::string& value, std::string& why) {
+    option.set = [take = option.set](ProgramOptions& o, const std::string& value, Refusal& why) {
         if (!take(o, value, why)) return false;
-        const auto variant = findBlurVariant(value);
-        if (variant && !blurVariantAvailable(*variant)) {
-            why = value + " is not run by this processor";
+        if (o.blur && !blurVariantAvailable(*o.blur)) {
+            why = {{}, "not run by this processor"};
             return false;
         }
         return true;
@@ -94,26 +108,41 @@ Option blurChoice() {
 
 // A place in the show for --start and --end, checked here against the show's fixed length; where
 // a scene begins is known once a replay has mapped the show.
-Option place(std::string name, std::string ShowOptions::*field, std::string help) {
-    Option option = text(name, "PLACE", field, std::move(help), Scope::CommandLine);
-    option.set = [field](ProgramOptions& o, const std::string& value, std::string& why) {
-        Place parsed;
-        if (!parsePlace(value, parsed, why) || !placeWithin(parsed, exports::ShowFrames, why)) {
-            why = value + ": " + why;
-            return false;
-        }
-        o.*field = value;
-        return true;
-    };
-    return option;
+Option place(std::string name, Place ShowOptions::*field, std::string help) {
+    return {name,
+            0,
+            "PLACE",
+            std::move(help),
+            Scope::CommandLine,
+            [field](ProgramOptions& o, const std::string& value, Refusal& why) {
+                Place parsed(value);
+                std::string outside;
+                if (!parsed.why.empty() || !placeWithin(parsed, exports::ShowFrames, outside)) {
+                    why = {{}, parsed.why.empty() ? outside : parsed.why};
+                    return false;
+                }
+                o.*field = std::move(parsed);
+                return true;
+            },
+            [field](const ProgramOptions& o) { return (o.*field).text; }};
 }
 
 // The video's quality: its choices named in the help line, not in the label.
 Option quality() {
-    Option option = choice("quality", {"standard", "archive"}, &ShowOptions::quality,
-                           "standard (H.264) or archive (lossless) video", Scope::CommandLine);
+    using exports::VideoQuality;
+    Option option =
+        choice<VideoQuality>("quality", {{"standard", VideoQuality::Standard}, {"archive", VideoQuality::Archive}},
+                             &ShowOptions::quality, "standard (H.264) or archive (lossless) video", Scope::CommandLine);
     option.valueName = "KIND";
     return option;
+}
+
+// A whole number from first to last; false for anything else.
+bool frameNumber(const std::string& value, int64_t first, int64_t last, int64_t& frame) {
+    const bool digits = !value.empty() && value.size() <= 10 &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    frame = digits ? std::stoll(value) : 0;
+    return digits && frame >= first && frame <= last;
 }
 
 // A frame of the show by its number; the places of --start and --end are not taken here.
@@ -123,15 +152,10 @@ Option inspectFrame() {
             "N",
             "frame N stage by stage, into the --to directory",
             Scope::CommandLine,
-            [](ProgramOptions& o, const std::string& value, std::string& why) {
-                const bool digits =
-                    !value.empty() && value.size() <= 9 &&
-                    std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-                const long frame = digits ? std::stol(value) : 0;
-                if (frame < 1 || frame > exports::ShowFrames) {
-                    why = "takes a frame number from 1 to " + std::to_string(exports::ShowFrames) + ", not " + value;
-                    return false;
-                }
+            [](ProgramOptions& o, const std::string& value, Refusal& why) {
+                int64_t frame = 0;
+                if (!frameNumber(value, 1, exports::ShowFrames, frame))
+                    return refuse(why, "takes a frame number from 1 to " + std::to_string(exports::ShowFrames));
                 o.inspectFrame = static_cast<uint32_t>(frame);
                 return true;
             },
@@ -144,7 +168,7 @@ bool checkInspectRequest(const ProgramOptions& o, std::string& error) {
         error = "--inspect-frame needs --to DIR";
     else if (o.inspectFrame == 0 && !o.inspectTo.empty())
         error = "--to names where --inspect-frame writes, and no --inspect-frame is given";
-    else if (o.inspectFrame != 0 && (!o.start.empty() || !o.end.empty()))
+    else if (o.inspectFrame != 0 && (o.start.given() || o.end.given()))
         error = "--inspect-frame plays the show up to its frame, without --start or --end";
     return error.empty();
 }
@@ -156,18 +180,15 @@ Option crtLook() {
                      "LOOK",
                      "a monitor's look: " + view::lookNames() + " (C)",
                      Scope::Setting,
-                     [](ProgramOptions& o, const std::string& value, std::string& why) {
-                         const std::string name = value == "yes"  ? std::string(view::lookName(view::DefaultCrtLook))
-                                                  : value == "no" ? std::string(view::lookName(view::Look::Sharp))
-                                                                  : value;
-                         if (!view::findLook(name)) {
-                             why = "takes " + view::lookNames() + ", or yes or no, not " + value;
-                             return false;
-                         }
-                         o.crt = name;
+                     [](ProgramOptions& o, const std::string& value, Refusal& why) {
+                         const auto look = value == "yes"  ? std::optional(view::DefaultCrtLook)
+                                           : value == "no" ? std::optional(view::Look::Sharp)
+                                                           : view::findLook(value);
+                         if (!look) return refuse(why, "takes " + view::lookNames() + ", or yes or no");
+                         o.crt = *look;
                          return true;
                      },
-                     [](const ProgramOptions& o) { return o.crt; }};
+                     [](const ProgramOptions& o) { return std::string(view::lookName(o.crt)); }};
     option.valueOptional = true;
     return option;
 }
@@ -176,17 +197,18 @@ Option frameSize() {
     return {"size",
             0,
             "LINES|WxH",
-            "the size of the video, --frames and Shift+F12",
+            "the size of the video and of Shift+F12's shots",
             Scope::CommandLine,
-            [](ProgramOptions& o, const std::string& value, std::string& why) {
-                if (view::parseFrameSize(value)) {
-                    o.size = value;
-                    return true;
-                }
-                why = "takes " + std::string(view::FrameSizeForms) + ", not " + value;
-                return false;
+            [](ProgramOptions& o, const std::string& value, Refusal& why) {
+                const auto size = view::parseFrameSize(value);
+                if (!size) return refuse(why, "takes " + std::string(view::FrameSizeForms));
+                o.size = *size;
+                return true;
             },
-            [](const ProgramOptions& o) { return o.size; }};
+            [](const ProgramOptions& o) {
+                return o.size.width == 0 ? std::string()
+                                         : std::to_string(o.size.width) + "x" + std::to_string(o.size.height);
+            }};
 }
 
 Option volume() {
@@ -195,23 +217,75 @@ Option volume() {
             "0..100",
             "the music's loudness as heard (+, -, M)",
             Scope::Setting,
-            [](ProgramOptions& o, const std::string& value, std::string& why) {
-                if (view::parseVolume(value, o.volume)) return true;
-                why = "takes a whole number from 0 to 100, not " + value;
-                return false;
+            [](ProgramOptions& o, const std::string& value, Refusal& why) {
+                return view::parseVolume(value, o.volume) || refuse(why, "takes a whole number from 0 to 100");
             },
             [](const ProgramOptions& o) { return std::to_string(o.volume); }};
 }
 
-// Deviation: the original read no command line and no settings; these are desktop conveniences.
+// An option the page's address takes too, under its name there.
+Option onPage(Option option, std::string pageName) {
+    option.pageName = std::move(pageName);
+    return option;
+}
+
+// The page's own switches, named as its address names them: two words for off and on. Each sets
+// a request of the page's own or a field of the run's.
+template <class Holder>
+Option pageSwitch(std::string name, std::string off, std::string on, bool Holder::*field) {
+    const auto at = [field](auto& o) -> auto& {
+        if constexpr (std::is_same_v<Holder, PageRequest>)
+            return o.page.*field;
+        else
+            return o.*field;
+    };
+    const std::string takes = "takes " + off + " or " + on;
+    return {name,
+            0,
+            off + "|" + on,
+            "",
+            Scope::Page,
+            [=](ProgramOptions& o, const std::string& value, Refusal& why) {
+                if (value != off && value != on) return refuse(why, takes);
+                at(o) = value == on;
+                return true;
+            },
+            [=](const ProgramOptions& o) { return at(o) ? on : off; },
+            false,
+            name};
+}
+
+// The frame the page stops on and keeps on the screen.
+Option pageHold() {
+    return {"frame",
+            0,
+            "N",
+            "",
+            Scope::Page,
+            [](ProgramOptions& o, const std::string& value, Refusal& why) {
+                int64_t frame = 0;
+                if (!frameNumber(value, 1, UINT32_MAX, frame)) return refuse(why, "takes a frame number from 1");
+                o.page.holdFrame = static_cast<uint32_t>(frame);
+                return true;
+            },
+            [](const ProgramOptions& o) { return std::to_string(o.page.holdFrame); },
+            false,
+            "frame"};
+}
+
+// Deviation: the original read no command line, no settings and no address; these are the
+// desktop's conveniences and the page's.
 std::vector<Option> buildTable() {
     using S = ShowOptions;
     using P = ProgramOptions;
-    return {
+    using view::Aspect, view::Pacing, view::Scale;
+    std::vector<Option> table = {
         toggle("help", 'h', &P::help, "print this help and exit", Scope::CommandLine),
         toggle("version", 'V', &P::version, "print the version and exit", Scope::CommandLine),
-        choice("sound", {"ask", "none", "gus"}, &S::sound, "answer the sound questions: with music or silent",
-               Scope::Setting),
+        onPage(choice<SoundChoice>("sound",
+                                   {{"ask", SoundChoice::Ask}, {"none", SoundChoice::None}, {"gus", SoundChoice::Gus}},
+                                   &S::sound, "answer the sound questions: with music or silent", Scope::Setting),
+               "sound"),
         toggle("fullscreen", 0, &S::fullscreen, "start in full screen (F toggles it)", Scope::Setting),
         text("pack", "FILE", &S::pack, "play the show with another pack, checked first", Scope::Setting),
         toggle("headless", 0, &S::headless, "no window: the show on the virtual clock", Scope::CommandLine),
@@ -223,15 +297,17 @@ std::vector<Option> buildTable() {
         text("audio", "FILE.wav", &S::audio, "the mixed sound alone, as WAV or FLAC", Scope::CommandLine),
         text("contact-sheet", "FILE.png", &S::contactSheet, "one frame from the middle of every scene",
              Scope::CommandLine),
-        choice("pacing", {"host", "exact"}, &S::pacing, "on the display's refresh, or timed exactly", Scope::Setting),
-        choice("scale", {"fit", "integer"}, &S::scale, "fit the window, or whole lines per picture line",
-               Scope::Setting),
-        choice("aspect", {"4:3", "square"}, &S::aspect, "4:3 as on the PC's monitor, or square pixels", Scope::Setting),
+        choice<Pacing>("pacing", {{"host", Pacing::Host}, {"exact", Pacing::Exact}}, &S::pacing,
+                       "on the display's refresh, or timed exactly", Scope::Setting),
+        choice<Scale>("scale", {{"fit", Scale::Fit}, {"integer", Scale::Integer}}, &S::scale,
+                      "fit the window, or whole lines per picture line", Scope::Setting),
+        choice<Aspect>("aspect", {{"4:3", Aspect::Crt}, {"square", Aspect::Square}}, &S::aspect,
+                       "4:3 as on the PC's monitor, or square pixels", Scope::Setting),
         crtLook(),
         volume(),
         text("shots", "DIR", &S::shots, "where F12 and Shift+F12 save screenshots", Scope::Setting),
         toggle("inspect", 0, &S::inspect, "open the inspector at the start (I toggles it)", Scope::Setting),
-        place("start", &S::start, "begin at a frame, a time (65.3, 1:05) or a scene"),
+        onPage(place("start", &S::start, "begin at a frame, a time (65.3, 1:05) or a scene"), "t"),
         place("end", &S::end, "end there; with --record, cut a clip"),
         blurChoice(),
         inspectFrame(),
@@ -239,13 +315,55 @@ std::vector<Option> buildTable() {
         toggle("audio-hash", 0, &S::audioHash, "after the show, a hash of all the audio it mixed", Scope::CommandLine),
         toggle("no-config", 0, &P::noConfig, "read no settings file", Scope::CommandLine),
         toggle("print-config", 0, &P::printConfig, "print the settings in force and exit", Scope::CommandLine),
+        pageSwitch("clock", "real", "virtual", &PageRequest::virtualClock),
+        pageSwitch("log", "0", "1", &PageRequest::frameLog),
+        pageSwitch("inspect", "0", "1", &ShowOptions::inspect),
+        pageHold(),
     };
+    return table;
 }
 
+// The options of the command line and the settings file by their long name.
 const Option* findLong(std::string_view name) {
     for (const Option& option : optionTable())
-        if (option.name == name) return &option;
+        if (option.scope != Scope::Page && option.name == name) return &option;
     return nullptr;
+}
+
+const Option* findOnPage(std::string_view name) {
+    for (const Option& option : optionTable())
+        if (!option.pageName.empty() && option.pageName == name) return &option;
+    return nullptr;
+}
+
+// The line for a refused value: the option as its reader names it, and why, with the value as
+// the reader sees it written.
+std::string refusalLine(const std::string& named, const std::string& shownValue, const Refusal& why) {
+    if (why.takes.empty()) return named + " " + shownValue + ": " + why.reason;
+    return named + " " + why.takes + ", not " + shownValue;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// An address's escapes undone: "%3A" is ':', '+' a blank; a '%' without two hex digits stays.
+std::string unescaped(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+            out += char(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 const Option* findShort(char name) {
@@ -285,8 +403,10 @@ std::string helpText() {
         "The settings file $XDG_CONFIG_HOME/zarno2/zarno2.conf (else ~/.config/zarno2/)\n"
         "is read first; the options override it. See zarno2(6).\n\n";
     size_t width = 0;
-    for (const Option& option : optionTable()) width = std::max(width, optionLabel(option).size());
+    for (const Option& option : optionTable())
+        if (option.scope != Scope::Page) width = std::max(width, optionLabel(option).size());
     for (const Option& option : optionTable()) {
+        if (option.scope == Scope::Page) continue;
         const std::string label = optionLabel(option);
         out += "  " + label + std::string(width + 2 - label.size(), ' ') + option.help + "\n";
     }
@@ -336,9 +456,9 @@ bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, s
             error = shown + " needs a value";
             return false;
         }
-        std::string why;
+        Refusal why;
         if (!option->set(o, value, why)) {
-            error = shown + " " + why;
+            error = refusalLine(shown, value, why);
             return false;
         }
     }
@@ -371,9 +491,9 @@ bool applySettings(const std::string& text, const std::string& fileName, Program
             return false;
         }
         const std::string value = trimmed(std::string_view(line).substr(equals + 1));
-        std::string why;
+        Refusal why;
         if (!option->set(o, value.empty() ? option->get(defaults) : value, why)) {
-            error = where + key + " " + why;
+            error = where + refusalLine(key, value, why);
             return false;
         }
     }
@@ -390,11 +510,39 @@ std::string settingsText(const ProgramOptions& o) {
     return out;
 }
 
+// Deviation: the original read no address; these are the page's conveniences and test hooks.
+bool applyPageQuery(std::string_view query, ProgramOptions& o, std::string& error) {
+    if (!query.empty() && query.front() == '?') query.remove_prefix(1);
+    ProgramOptions parsed = o;
+    std::set<std::string, std::less<>> seen;
+    while (!query.empty()) {
+        const size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        const size_t eq = pair.find('=');
+        const std::string name = unescaped(pair.substr(0, eq));
+        const Option* option = findOnPage(name);
+        if (!option) continue;
+        if (!seen.insert(name).second) {
+            error = "\"" + name + "\" is given twice";
+            return false;
+        }
+        const std::string value = unescaped(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+        Refusal why;
+        if (!option->set(parsed, value, why)) {
+            error = refusalLine(name, "\"" + value + "\"", why);
+            return false;
+        }
+    }
+    o = parsed;
+    return true;
+}
+
 void settleOptions(ProgramOptions& o) {
     if (!o.record.empty() || !o.contactSheet.empty() || !o.audio.empty() || o.audioHash || o.inspectFrame != 0)
         o.headless = true;
     // An inspection is a tool's run: it asks nothing.
-    if (o.inspectFrame != 0 && o.sound == "ask") o.sound = "none";
+    if (o.inspectFrame != 0 && o.sound == SoundChoice::Ask) o.sound = SoundChoice::None;
 }
 
 }  // namespace zarno

@@ -103,8 +103,17 @@ bool inShow(uint32_t frame, const ShowMap& map, const Place& place, std::string&
 
 }  // namespace
 
+Place::Place(std::string_view given) {
+    std::string reason;
+    if (given.empty() || parsePlace(given, *this, reason)) return;
+    *this = Place{};
+    text = std::string(given);
+    why = reason;
+}
+
 bool parsePlace(std::string_view text, Place& place, std::string& why) {
     place = Place{};
+    place.text = std::string(text);
     int64_t value = 0;
     if (digitsOnly(text)) {
         if (!number(text, value) || value < 1) {
@@ -150,6 +159,7 @@ bool placeWithin(const Place& place, uint32_t frames, std::string& why) {
 
 bool firstFrameOf(const Place& place, const ShowMap& map, uint32_t& frame, std::string& why) {
     switch (place.kind) {
+        case Place::None: why = "no place"; return false;
         case Place::Frame: frame = place.frame; break;
         case Place::Time: frame = frameAtTime(place.micros); break;
         case Place::Scene:

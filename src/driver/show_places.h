@@ -26,12 +26,21 @@ struct ShowMap {
 // A place as given: a frame number (from 1), a scene's name (with blanks or with '_' for them,
 // as the frame log writes it) or a show time: M:SS or M:SS.s, seconds with decimals (65.3), or
 // minutes and seconds as links write them (1m05s, 1m05.3s, 65s, 1m). A time names the frame on
-// screen then in an uninterrupted run.
+// screen then in an uninterrupted run. A place is parsed once, from its text, which it keeps for
+// the messages that name it; "" is no place.
 struct Place {
-    enum Kind { Frame, Scene, Time } kind = Frame;
+    enum Kind { None, Frame, Scene, Time } kind = None;
     uint32_t frame = 0;
     std::string scene;
     int64_t micros = 0;
+    std::string text;  // as given
+    std::string why;   // why the text names no place; "" when it names one, or is ""
+
+    Place() = default;
+    Place(std::string_view given);
+    Place(const char* given) : Place(std::string_view(given)) {}
+    Place(const std::string& given) : Place(std::string_view(given)) {}
+    bool given() const { return !text.empty(); }
 };
 
 // False with why the text names no place (the text itself is not repeated).

@@ -388,21 +388,21 @@ struct Uninstall {
 };
 
 bool resolveSpan(uint32_t& first, std::string& error) {
-    Place start, end;
-    std::string why;
+    const Place& from = V.settings.start;
+    const Place& to = V.settings.end;
+    std::string why = from.why;
     first = 1;
-    const std::string& from = V.settings.start;
-    const std::string& to = V.settings.end;
-    if (!from.empty() && (!parsePlace(from, start, why) || !firstFrameOf(start, V.map, first, why))) {
-        error = "--start " + from + ": " + why;
+    if (from.given() && (!why.empty() || !firstFrameOf(from, V.map, first, why))) {
+        error = "--start " + from.text + ": " + why;
         return false;
     }
-    if (!to.empty() && (!parsePlace(to, end, why) || !lastFrameOf(end, V.map, V.last, why))) {
-        error = "--end " + to + ": " + why;
+    why = to.why;
+    if (to.given() && (!why.empty() || !lastFrameOf(to, V.map, V.last, why))) {
+        error = "--end " + to.text + ": " + why;
         return false;
     }
     if (V.last != 0 && V.last < first) {
-        error = "--end " + V.settings.end + " comes before --start " + V.settings.start;
+        error = "--end " + to.text + " comes before --start " + from.text;
         return false;
     }
     return true;
@@ -421,7 +421,7 @@ bool viewShow(const ViewerSettings& settings, std::string& error) {
     Uninstall uninstall;
 
     uint32_t from = 1;
-    if (!settings.start.empty() || !settings.end.empty()) {
+    if (settings.start.given() || settings.end.given()) {
         mapShow();
         if (!resolveSpan(from, error)) return false;
         exports::setRecordingLength(int((V.last != 0 ? V.last : V.map.frames) - from + 1));

@@ -11,7 +11,7 @@
 namespace zarno {
 
 struct ViewerSettings {
-    std::string start, end;  // places; "" for the show's first and last frame
+    Place start, end;  // none for the show's first and last frame
     view::Volume volume;
     // Told of every frame shown and of the scene it belongs to: the exports. After a seek the
     // scene of the frame reached comes first.

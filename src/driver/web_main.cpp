@@ -9,7 +9,7 @@
 
 #include "driver/frame_study.h"
 #include "driver/lifecycle.h"
-#include "driver/page_options.h"
+#include "driver/options.h"
 #include "driver/study_json.h"
 #include "export/exports.h"
 #include "platform/file.h"
@@ -28,7 +28,7 @@ constexpr const char* ShotsDirectory = "/shots";  // the page hands each shot on
 
 // The one place that picks the page's implementations: the page's own, or on the virtual clock
 // the virtual clock and audio with the canvas that does not wait for retraces.
-void pickPlatform(const zarno::PageOptions& page) {
+void pickPlatform(const zarno::PageRequest& page) {
     namespace platform = zarno::platform;
     platform::web::useWebPlatform();
     platform::web::holdAtFrame(page.holdFrame);
@@ -63,13 +63,14 @@ std::string inspection(bool palette) {
 
 // The program's run from the address's query to its exit code.
 int run(int argc, char** argv) {
-    zarno::PageOptions page;
+    // The address's query, through the options' table as the command line goes.
+    zarno::ProgramOptions show;
     std::string error;
-    if (!zarno::parsePageQuery(argc > 1 ? argv[1] : "", page, error)) {
+    if (!zarno::applyPageQuery(argc > 1 ? argv[1] : "", show, error)) {
         std::fprintf(stderr, "zarno2: %s\n", error.c_str());
         return 2;
     }
-    zarno::ShowOptions show;
+    const zarno::PageRequest& page = show.page;
     std::string module;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--pack") show.pack = argv[i + 1];
@@ -79,16 +80,13 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "zarno2: %s\n", error.c_str());
         return 2;
     }
-    if (!page.sound.empty()) show.sound = page.sound;
-    show.start = page.start;
     if (page.frameLog) {
         show.frameLog = FrameLogFile;
         zarno::exports::setFrameLogTap(logToPage);
     }
     show.shots = ShotsDirectory;
-    show.inspect = page.inspect;
     zarno::platform::web::setInspectionSource(inspection);
-    show.audioHash = page.frameLog && page.sound == "gus";
+    show.audioHash = page.frameLog && show.sound == zarno::SoundChoice::Gus;
     zarno::platform::setPackFilePath(BuiltInPack);
     zarno::platform::setReportSink(reportToPage);
     pickPlatform(page);

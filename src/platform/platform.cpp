@@ -66,10 +66,12 @@ void printOut(const std::string& text) {
 }
 
 int finishPrinting(const char* program, int code) {
+    // A text longer than the stream's buffer failed while it was written, not at the flush: why
+    // is what printOut kept, or else what errno still holds.
+    const int earlier = std::ferror(stdout) ? (FirstPrintError ? FirstPrintError : errno) : 0;
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
-    // A text longer than the stream's buffer failed while it was written, not at the flush.
-    const int error = errno ? errno : FirstPrintError ? FirstPrintError : EIO;
+    const int error = errno ? errno : earlier ? earlier : EIO;
     std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(error));
     return code == 0 ? 1 : code;
 }

@@ -58,7 +58,8 @@ void LineScaler::scale(const uint32_t* in, uint32_t* out, bool lanes) const {
     }
 }
 
-#if !defined(__x86_64__)
+// The lanes: AVX2 (line_scale_avx2.cpp), WebAssembly SIMD (line_scale_simd128.cpp), or none.
+#if !defined(__x86_64__) && !defined(__wasm_simd128__)
 bool lineLanesAvailable() { return false; }
 void scaleLineLanes(const LineScaler::Octet*, size_t, const uint32_t*, uint32_t*) {}
 #endif

@@ -49,7 +49,8 @@ private:
     std::vector<Octet> octets_;  // empty when the layout does not suit the lanes
 };
 
-// The lanes, where the processor has them (AVX2): octets.size() * 8 pixels of out.
+// The lanes, where the processor has them (AVX2, or WebAssembly SIMD in the page's program that
+// has it): octets.size() * 8 pixels of out.
 bool lineLanesAvailable();
 void scaleLineLanes(const LineScaler::Octet* octets, size_t count, const uint32_t* in, uint32_t* out);
 

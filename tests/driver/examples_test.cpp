@@ -39,7 +39,7 @@ TEST(Examples, ThatShowNoWindowAnswerTheSoundQuestions) {
         ASSERT_TRUE(applyCommandLine(args, options, error)) << line << ": " << error;
         settleOptions(options);
         if (options.headless && !options.printConfig) {
-            EXPECT_NE(options.sound, "ask") << "zarno2" << line;
+            EXPECT_NE(options.sound, SoundChoice::Ask) << "zarno2" << line;
         }
     }
 }

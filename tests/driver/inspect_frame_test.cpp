@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "support/files.h"
+#include "support/golden.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
 
@@ -57,17 +58,7 @@ TEST(InspectFrame, EndsInTheFrameThatFramesWritesByteForByte) {
     }
 }
 
-// A frame log's first three columns, as the golden file has them.
-std::string hashColumns(const std::string& log) {
-    std::string out;
-    for (const auto& row : test::textLines(test::readFile(log))) {
-        std::istringstream in(row);
-        std::string frame, tick, hash;
-        in >> frame >> tick >> hash;
-        out += frame + " " + tick + " " + hash + "\n";
-    }
-    return out;
-}
+using test::hashColumns;
 
 TEST(InspectFrame, WatchingTheWholeShowChangesNoFrameAndNoSample) {
     test::ScratchDirectory dir;

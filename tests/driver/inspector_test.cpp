@@ -4,7 +4,6 @@
 // of the show changes meanwhile.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 
 #include "display/palette.h"
@@ -18,6 +17,7 @@
 #include "platform/viewer_keys.h"
 #include "platform/virtual/virtual_platform.h"
 #include "support/engine.h"
+#include "support/golden.h"
 
 namespace zarno {
 namespace {
@@ -57,35 +57,6 @@ const platform::VideoService KeepingScreen = {openScreen, nothing, nothing, show
 
 void shown(const PresentedFrame& frame) { Shown.emplace_back(frame.number, exports::fnv1a64(frame.pixels, 64000)); }
 
-std::map<uint32_t, uint64_t> goldenHashes() {
-    std::map<uint32_t, uint64_t> out;
-    std::ifstream in(ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt");
-    uint32_t number = 0;
-    unsigned tick = 0;
-    std::string hash;
-    while (in >> number >> tick >> hash) out[number] = std::stoull(hash, nullptr, 16);
-    return out;
-}
-
-// The study of one frame of the uninterrupted run, and its panels as the inspector draws them.
-FrameStudy studyOf(uint32_t frame) {
-    static std::map<uint32_t, FrameStudy> studies;
-    if (!studies.count(frame)) {
-        EXPECT_TRUE(test::startVirtualShow());
-        startStudy({.only = frame});
-        ViewerSettings viewer;
-        viewer.end = std::to_string(frame);
-        std::string error;
-        try {
-            runViewedShow(viewer, error);
-        } catch (const ShowStopped&) {}
-        studies[frame] = lastStudy();
-        stopStudy();
-        test::stopVirtualShow();
-    }
-    return studies[frame];
-}
-
 std::vector<uint32_t> panelOf(const FrameStudy& study, size_t stage, int x, int y) {
     std::vector<uint32_t> panel(size_t(PanelWidth) * PanelHeight);
     drawInspectorPanel(study, PanelView{stage, x, y}, panel.data());
@@ -122,10 +93,10 @@ TEST(Inspector, FollowsTheKeysWhilePlayingAndPausedAndChangesNoFrame) {
     stopInspector();
     test::stopVirtualShow();
 
-    const auto golden = goldenHashes();
+    const auto& golden = test::goldenHashes();
     for (const auto& [frame, hash] : Shown) EXPECT_EQ(hash, golden.at(frame)) << "frame " << frame;
 
-    const FrameStudy at305 = studyOf(305);
+    const FrameStudy at305 = test::studyOfFrame(305);
     const size_t decay = at305.stages.size() - 1;
     // Playing: each frame's layer comes before the screen shows the frame, the frame itself in
     // the picture's place, the probe at the picture's middle.

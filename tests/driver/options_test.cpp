@@ -42,8 +42,9 @@ TEST_P(CommandLineForms, AreTakenOrRefusedWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineForms,
     ::testing::Values(
-        CommandLine{"value after the option", {"--sound", "gus"}, "", [](auto& o) { return o.sound == "gus"; }},
-        CommandLine{"value after =", {"--sound=none"}, "", [](auto& o) { return o.sound == "none"; }},
+        CommandLine{
+            "value after the option", {"--sound", "gus"}, "", [](auto& o) { return o.sound == SoundChoice::Gus; }},
+        CommandLine{"value after =", {"--sound=none"}, "", [](auto& o) { return o.sound == SoundChoice::None; }},
         CommandLine{
             "a value that starts with a dash", {"--pack", "-my.pak"}, "", [](auto& o) { return o.pack == "-my.pak"; }},
         CommandLine{"switch", {"--fullscreen"}, "", [](auto& o) { return o.fullscreen; }},
@@ -57,16 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"a lossless recording",
                     {"--record", "a.mkv", "--quality", "archive"},
                     "",
-                    [](auto& o) { return o.headless && o.quality == "archive"; }},
+                    [](auto& o) { return o.headless && o.quality == exports::VideoQuality::Archive; }},
         CommandLine{
             "a quality that is none", {"--quality", "best"}, "--quality takes standard or archive, not best", nullptr},
-        CommandLine{"nothing", {}, "", [](auto& o) { return o.sound == "ask" && !o.headless && !o.fullscreen; }},
+        CommandLine{
+            "nothing", {}, "", [](auto& o) { return o.sound == SoundChoice::Ask && !o.headless && !o.fullscreen; }},
         CommandLine{"value missing at the end", {"--pack"}, "--pack needs a value", nullptr},
         CommandLine{"empty value after =", {"--pack="}, "--pack needs a value", nullptr},
         CommandLine{"empty value", {"--frames", ""}, "--frames needs a value", nullptr},
         CommandLine{"choice out of range", {"--sound", "loud"}, "--sound takes ask, none or gus, not loud", nullptr},
         CommandLine{"switch value", {"--headless=maybe"}, "--headless takes yes or no, not maybe", nullptr},
-        CommandLine{"blur variant", {"--blur", "reference"}, "", [](auto& o) { return o.blur == "reference"; }},
+        CommandLine{
+            "blur variant", {"--blur", "reference"}, "", [](auto& o) { return o.blur == BlurVariant::Reference; }},
         CommandLine{"blur variant out of range",
                     {"--blur", "avx"},
                     "--blur takes fastest, reference, scalar, sse4.1, avx2 or avx512bw, not avx",
@@ -75,22 +78,33 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--pacing", "exact", "--scale=integer", "--aspect", "square", "--crt", "--volume", "55"},
                     "",
                     [](auto& o) {
-                        return o.pacing == "exact" && o.scale == "integer" && o.aspect == "square" && o.crt == "vga" &&
-                               o.volume == 55;
+                        return o.pacing == view::Pacing::Exact && o.scale == view::Scale::Integer &&
+                               o.aspect == view::Aspect::Square && o.crt == view::Look::Vga && o.volume == 55;
                     }},
-        CommandLine{"a look by name", {"--crt", "soft"}, "", [](auto& o) { return o.crt == "soft"; }},
-        CommandLine{"a look after =", {"--crt=grille"}, "", [](auto& o) { return o.crt == "grille"; }},
+        CommandLine{"a look by name", {"--crt", "soft"}, "", [](auto& o) { return o.crt == view::Look::Soft; }},
+        CommandLine{"a look after =", {"--crt=grille"}, "", [](auto& o) { return o.crt == view::Look::Grille; }},
         CommandLine{"the look left out before another option",
                     {"--crt", "--sound", "gus"},
                     "",
-                    [](auto& o) { return o.crt == "vga" && o.sound == "gus"; }},
-        CommandLine{"the look turned off", {"--crt", "--crt=no"}, "", [](auto& o) { return o.crt == "sharp"; }},
+                    [](auto& o) { return o.crt == view::Look::Vga && o.sound == SoundChoice::Gus; }},
+        CommandLine{
+            "the look turned off", {"--crt", "--crt=no"}, "", [](auto& o) { return o.crt == view::Look::Sharp; }},
         CommandLine{"a look that is none",
                     {"--crt", "amber"},
                     "--crt takes sharp, vga, soft or grille, or yes or no, not amber",
                     nullptr},
-        CommandLine{"a size in lines", {"--size", "2160"}, "", [](auto& o) { return o.size == "2160"; }},
-        CommandLine{"a size in pixels", {"--size=1920x1080"}, "", [](auto& o) { return o.size == "1920x1080"; }},
+        CommandLine{"a size in lines",
+                    {"--size", "2160"},
+                    "",
+                    [](auto& o) {
+                        return (o.size == view::FrameSize{2880, 2160});
+                    }},
+        CommandLine{"a size in pixels",
+                    {"--size=1920x1080"},
+                    "",
+                    [](auto& o) {
+                        return (o.size == view::FrameSize{1920, 1080});
+                    }},
         CommandLine{"an odd size",
                     {"--size", "1921x1080"},
                     "--size takes 1080, 1200, 1440, 2160 or WIDTHxHEIGHT (even, 320x200 to 7680x4320), not 1921x1080",
@@ -106,20 +120,25 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"a span",
                     {"--start", "pan_at_rest", "--end=1:30"},
                     "",
-                    [](auto& o) { return o.start == "pan_at_rest" && o.end == "1:30"; }},
+                    [](auto& o) {
+                        return o.start.kind == Place::Scene && o.start.scene == "pan at rest" &&
+                               o.end.kind == Place::Time && o.end.micros == 90000000;
+                    }},
         CommandLine{"a place that is none",
                     {"--start", "1:5"},
                     "--start 1:5: not a show time: write M:SS, as 1:05 or 1:05.5",
                     nullptr},
-        CommandLine{
-            "an inspection: headless, and silent unless sound is asked for",
-            {"--inspect-frame", "2291", "--to", "d"},
-            "",
-            [](auto& o) { return o.inspectFrame == 2291 && o.inspectTo == "d" && o.headless && o.sound == "none"; }},
+        CommandLine{"an inspection: headless, and silent unless sound is asked for",
+                    {"--inspect-frame", "2291", "--to", "d"},
+                    "",
+                    [](auto& o) {
+                        return o.inspectFrame == 2291 && o.inspectTo == "d" && o.headless &&
+                               o.sound == SoundChoice::None;
+                    }},
         CommandLine{"an inspection with music",
                     {"--sound", "gus", "--inspect-frame=7", "--to=d"},
                     "",
-                    [](auto& o) { return o.inspectFrame == 7 && o.sound == "gus"; }},
+                    [](auto& o) { return o.inspectFrame == 7 && o.sound == SoundChoice::Gus; }},
         CommandLine{"an inspection of frame 0",
                     {"--inspect-frame", "0", "--to", "d"},
                     "--inspect-frame takes a frame number from 1 to 2291, not 0",
@@ -147,6 +166,73 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"a long option with one dash", {"-sound"}, "unknown option -sound", nullptr},
         CommandLine{"a bare argument", {"show.mp4"}, "unknown option show.mp4", nullptr},
         CommandLine{"a lone double dash", {"--"}, "unknown option --", nullptr}));
+
+// The page's address through the same table: its own parameters, the options it shares with the
+// command line under its names for them, and whatever else an address carries passed over.
+struct PageQuery {
+    const char* query;
+    std::string error;                                 // "" when the query is taken
+    std::function<bool(const ProgramOptions&)> holds;  // what it gives, when taken
+};
+
+void PrintTo(const PageQuery& c, std::ostream* os) { *os << '"' << c.query << '"'; }
+
+class PageQueries : public ::testing::TestWithParam<PageQuery> {};
+
+TEST_P(PageQueries, AreTakenOrRefusedWithOneLineChangingNothing) {
+    const PageQuery& c = GetParam();
+    ProgramOptions o;
+    o.volume = 37;  // as though set before
+    std::string error;
+    const bool taken = applyPageQuery(c.query, o, error);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(taken, c.error.empty());
+    EXPECT_EQ(o.volume, 37);
+    if (taken) {
+        EXPECT_TRUE(c.holds(o)) << settingsText(o);
+    } else {
+        EXPECT_EQ(o.sound, SoundChoice::Ask) << "a refused query changes nothing";
+        EXPECT_FALSE(o.page.virtualClock || o.page.frameLog || o.page.holdFrame != 0 || o.start.given() || o.inspect);
+    }
+}
+
+bool atTime(const Place& p, int64_t micros) { return p.kind == Place::Time && p.micros == micros; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageQueries,
+    ::testing::Values(
+        PageQuery{"", "",
+                  [](auto& o) { return o.sound == SoundChoice::Ask && !o.page.virtualClock && !o.start.given(); }},
+        PageQuery{"?", "", [](auto& o) { return !o.page.frameLog && o.page.holdFrame == 0; }},
+        PageQuery{"?clock=virtual&log=1&sound=gus", "",
+                  [](auto& o) { return o.page.virtualClock && o.page.frameLog && o.sound == SoundChoice::Gus; }},
+        PageQuery{"clock=real&sound=none", "",
+                  [](auto& o) { return !o.page.virtualClock && o.sound == SoundChoice::None; }},
+        PageQuery{"?log=0&&frame=705&", "", [](auto& o) { return !o.page.frameLog && o.page.holdFrame == 705; }},
+        PageQuery{"?frame=4294967295", "", [](auto& o) { return o.page.holdFrame == 4294967295u; }},
+        PageQuery{"?t=1:05.3", "", [](auto& o) { return atTime(o.start, 65300000); }},
+        PageQuery{"?t=1%3A05.3", "", [](auto& o) { return atTime(o.start, 65300000); }},
+        PageQuery{"?t=65.3", "", [](auto& o) { return atTime(o.start, 65300000); }},
+        PageQuery{"?t=1m05s", "", [](auto& o) { return atTime(o.start, 65000000); }},
+        PageQuery{"?t=1190", "", [](auto& o) { return o.start.kind == Place::Frame && o.start.frame == 1190; }},
+        PageQuery{"?t=pan+at+rest", "", [](auto& o) { return o.start.scene == "pan at rest"; }},
+        PageQuery{"?inspect=1&frame=300", "", [](auto& o) { return o.inspect && o.page.holdFrame == 300; }},
+        PageQuery{"?inspect=0", "", [](auto& o) { return !o.inspect; }},
+        PageQuery{"?fbclid=IwAR0x&utm_source=news&sound=gus&utm_source=again&gclid", "",
+                  [](auto& o) { return o.sound == SoundChoice::Gus; }},
+        PageQuery{"?headless=yes&start=1:00&colour=red", "", [](auto& o) { return !o.headless && !o.start.given(); }},
+        PageQuery{"?clock=fast", "clock takes real or virtual, not \"fast\"", nullptr},
+        PageQuery{"?clock", "clock takes real or virtual, not \"\"", nullptr},
+        PageQuery{"?log=yes", "log takes 0 or 1, not \"yes\"", nullptr},
+        PageQuery{"?sound=loud", "sound takes ask, none or gus, not \"loud\"", nullptr},
+        PageQuery{"?frame=0", "frame takes a frame number from 1, not \"0\"", nullptr},
+        PageQuery{"?frame=12x", "frame takes a frame number from 1, not \"12x\"", nullptr},
+        PageQuery{"?frame=4294967296", "frame takes a frame number from 1, not \"4294967296\"", nullptr},
+        PageQuery{"?sound=gus&t=1:5", "t \"1:5\": not a show time: write M:SS, as 1:05 or 1:05.5", nullptr},
+        PageQuery{"?clock=virtual&t=9999", "t \"9999\": the show has frames 1 to 2291", nullptr},
+        PageQuery{"?log=1&log=0", "\"log\" is given twice", nullptr},
+        PageQuery{"?inspect=yes", "inspect takes 0 or 1, not \"yes\"", nullptr}),
+    [](const auto& info) { return "Query" + std::to_string(info.index); });
 
 // The long and short names of the options, as "--name" and "-x", in the lines of a listing.
 std::set<std::string> optionNames(const std::string& text) {
@@ -189,7 +275,9 @@ TEST(Manual, DescribesTheOptionsThatHelpLists) {
             listed += line.substr(0, line.find("  ", label)) + "\n";
     }
     const auto inHelp = optionNames(listed);
-    EXPECT_EQ(inHelp.size(), optionTable().size() + 2) << "every option and the two short names";
+    const auto pageOnly = std::count_if(optionTable().begin(), optionTable().end(),
+                                        [](const Option& o) { return o.scope == Scope::Page; });
+    EXPECT_EQ(inHelp.size(), optionTable().size() - pageOnly + 2) << "every option and the two short names";
     EXPECT_EQ(optionNames(tagLines(manualSection(ManualPage, "OPTIONS"))), inHelp);
 }
 

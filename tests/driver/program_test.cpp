@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "support/files.h"
+#include "support/golden.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
 
@@ -62,17 +63,7 @@ TEST_F(HeadlessRun, FrameLogHasOneLinePerPresentAndIsTheSameEveryRun) {
     EXPECT_EQ(a, b);
 }
 
-// A frame log's first three columns: frame, tick count and hash, as the golden file has them.
-std::string hashColumns(const std::string& log) {
-    std::string out;
-    for (const auto& row : textLines(test::readFile(log))) {
-        std::istringstream in(row);
-        std::string frame, tick, hash;
-        in >> frame >> tick >> hash;
-        out += frame + " " + tick + " " + hash + "\n";
-    }
-    return out;
-}
+using test::hashColumns;
 
 // The frame hashes of the whole show with the default pack. When the pictures, the font or a
 // scene change on purpose, renew it as the README says.

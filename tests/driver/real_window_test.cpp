@@ -10,14 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "display/present.h"
 #include "driver/frame_study.h"
 #include "driver/inspector_panel.h"
-#include "driver/viewer.h"
 #include "export/frame_log.h"
 #include "platform/dac.h"
-#include "support/engine.h"
 #include "support/files.h"
+#include "support/golden.h"
 #include "support/png_read.h"
 #include "support/scratch_dir.h"
 #include "support/spawn.h"
@@ -28,6 +26,7 @@ namespace {
 
 const std::string Program = ZARNO_BUILD_DIR "/zarno2";
 const std::string Session = ZARNO_SOURCE_DIR "/tests/driver/window_session.sh";
+const std::string SmallSession = ZARNO_SOURCE_DIR "/tests/driver/small_window_session.sh";
 
 struct LogLine {
     uint32_t frame;
@@ -54,11 +53,7 @@ std::map<uint32_t, LogLine> goldenFrames() {
     return out;
 }
 
-std::map<uint32_t, uint64_t> goldenHashes() {
-    std::map<uint32_t, uint64_t> out;
-    for (const auto& [frame, line] : goldenFrames()) out[frame] = line.hash;
-    return out;
-}
+using test::goldenHashes;
 
 // An indexed shot through the picture pipeline at a size, as red, green and blue bytes.
 std::vector<uint8_t> pipelinePicture(const test::ReadPng& shot, view::Look look, int width, int height) {
@@ -194,6 +189,27 @@ TEST_P(RealWindow, KeysPauseStepSeekAndShootUnderX11) {
         for (int x = 0; x < 3 * w; ++x)
             differ += window.pixels[size_t((y + top) * 960 * 3 + 3 * left + x)] != crt.pixels[size_t(y * w * 3 + x)];
     EXPECT_EQ(differ, 0) << "bytes of the window that are not the shot's";
+}
+
+// A window too small for the CRT look shows sharp pixels: the terminal is told once, the title
+// says so while it lasts.
+TEST(RealWindowTooSmall, ShowsSharpPixelsAndSaysSoOnceAndInTheTitle) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+    test::ScratchDirectory dir;
+    const test::Outcome r = underVirtualX({SmallSession, Program, dir.path.string(), "--crt", "soft"}, dir, 120);
+    ASSERT_EQ(r.exitCode, 0) << test::report(r) << test::readFile(dir / "err.txt");
+    const auto titles = test::textLines(test::readFile(dir / "titles.txt"));
+    ASSERT_EQ(titles.size(), 3u) << test::readFile(dir / "titles.txt");
+    EXPECT_EQ(titles[0].find("sharp pixels"), std::string::npos) << titles[0];
+    EXPECT_NE(titles[1].find(" - sharp pixels: the CRT look needs 600 lines"), std::string::npos) << titles[1];
+    EXPECT_EQ(titles[2].find("sharp pixels"), std::string::npos) << titles[2];
+    const std::string err = test::readFile(dir / "err.txt");
+    const std::string line =
+        "zarno2: the CRT look needs 600 lines for the picture, the window gives 500: sharp pixels\n";
+    const size_t at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "said once\n" << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, RealWindow,
@@ -340,21 +356,11 @@ TEST(WindowInspector, ShowsTheStagesAndPanelsOfThePausedFrame) {
     ASSERT_GE(n, 300u) << lines[2];
     EXPECT_EQ(lines[3], "960x720") << "its own size again";
     EXPECT_EQ(lines[4], "ended with 0");
-    const auto golden = goldenHashes();
+    const auto& golden = goldenHashes();
     for (const LogLine& l : readLog(dir / "run.log")) EXPECT_EQ(l.hash, golden.at(l.frame)) << "frame " << l.frame;
 
     // The frame's study, as the uninterrupted run makes it.
-    ASSERT_TRUE(test::startVirtualShow());
-    startStudy({.only = n});
-    ViewerSettings viewer;
-    viewer.end = std::to_string(n);
-    std::string error;
-    try {
-        runViewedShow(viewer, error);
-    } catch (const ShowStopped&) {}
-    const FrameStudy study = lastStudy();
-    stopStudy();
-    test::stopVirtualShow();
+    const FrameStudy study = test::studyOfFrame(n);
     ASSERT_EQ(study.frame, n);
     ASSERT_GE(study.stages.size(), 3u);
     const size_t stage = study.stages.size() - 3;

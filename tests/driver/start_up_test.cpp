@@ -58,7 +58,7 @@ TEST_P(StartUpTest, ComesBackWithItsCodeAndEverythingUndone) {
     ::testing::internal::CaptureStderr();
     ShowOptions options = w.options;
     setScriptedAnswers(w.answers);
-    options.sound = "ask";  // the answers above stand in for the keys
+    options.sound = SoundChoice::Ask;  // the answers above stand in for the keys
     const int code = runProgram(options);
     const std::string out = ::testing::internal::GetCapturedStdout();
     ::testing::internal::GetCapturedStderr();

@@ -4,7 +4,6 @@
 // show did. A frame reached by a seek is studied as the uninterrupted run makes it.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -27,24 +26,14 @@
 #include "platform/viewer_keys.h"
 #include "support/engine.h"
 #include "support/files.h"
+#include "support/golden.h"
 #include "support/png_read.h"
 #include "support/scratch_dir.h"
 
 namespace zarno {
 namespace {
 
-const std::map<uint32_t, uint64_t>& goldenHashes() {
-    static const std::map<uint32_t, uint64_t> hashes = [] {
-        std::map<uint32_t, uint64_t> out;
-        std::ifstream in(ZARNO_SOURCE_DIR "/tests/driver/golden_show.txt");
-        uint32_t number = 0;
-        unsigned tick = 0;
-        std::string hash;
-        while (in >> number >> tick >> hash) out[number] = std::stoull(hash, nullptr, 16);
-        return out;
-    }();
-    return hashes;
-}
+using test::goldenHashes;
 
 uint64_t hashOf(const StagePicture& stage) { return exports::fnv1a64(stage.pixels.data(), stage.pixels.size()); }
 

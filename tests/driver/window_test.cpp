@@ -37,7 +37,7 @@ TEST(Window, AWindowThatCannotOpenStopsTheShowWithItsReason) {
         platform::useVirtualPlatform();
         platform::useVideo(RefusingScreen);
         ShowOptions options;
-        options.sound = "none";
+        options.sound = SoundChoice::None;
         options.pack = ZARNO_BUILD_DIR "/zarno2.pak";
         _exit(runProgram(options));
     }
