@@ -1,4 +1,4 @@
-// The pack's decoders over the built pack: the show's whole walk, and the check before a show.
+// The pack's decoders over the built pack: the show's whole walk, and the checks before a show.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -66,5 +66,16 @@ void BM_CheckPack(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * PackSize);
 }
 BENCHMARK(BM_CheckPack)->Unit(benchmark::kMillisecond);
+
+// The check of the pack the program carries, before every show.
+void BM_CheckPackRecords(benchmark::State& state) {
+    if (!loadBuiltPack()) {
+        state.SkipWithError("no built pack");
+        return;
+    }
+    std::string reason;
+    for (auto _ : state) benchmark::DoNotOptimize(checkPackRecords(reason));
+}
+BENCHMARK(BM_CheckPackRecords)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

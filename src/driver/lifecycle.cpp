@@ -35,6 +35,8 @@
 #include "platform/file.h"
 #include "platform/heard_volume.h"
 #include "platform/platform.h"
+#include "platform/settings_file.h"
+#include "platform/sound_kit.h"
 #include "platform/tick_audio.h"
 #include "platform/whole_file.h"
 #include "store/extended_block.h"
@@ -87,6 +89,7 @@ public:
 
 private:
     bool checkOutputs();
+    bool checkOutputsApart();
     bool startMemoryAndPack();
     bool startSoundAndScreen();
     bool stop(int code, std::string_view line = {}, std::string reason = {});
@@ -148,6 +151,38 @@ bool StartUp::checkOutputs() {
         if (error.rfind(named, 0) == 0) error.erase(0, named.size());
         return stop(2, {}, "cannot use the screenshot directory " + options_.shots + ": " + error);
     }
+    return checkOutputsApart();
+}
+
+// Deviation: an output that is another output, or a file the run reads (the pack, the module,
+// the settings file, the program itself), would be lost when the run writes it; the files
+// themselves are compared, whatever names and links lead to them.
+bool StartUp::checkOutputsApart() {
+    struct Named {
+        const char* what;
+        std::string path;
+        bool input = false;
+    };
+    const std::vector<Named> files = {{"the frame log", options_.frameLog},
+                                      {"the video", options_.record},
+                                      {"the contact sheet", options_.contactSheet}};
+    std::vector<Named> rivals = {{"the frame directory", options_.framesDir},
+                                 {"the inspection's directory", options_.inspectTo},
+                                 {"the screenshot directory", options_.headless ? "" : options_.shots},
+                                 {"the pack the show is played from", platform::packFilePath(), true},
+                                 {"the module", platform::findModuleFile(ModuleFileName), true},
+                                 {"the settings file", platform::settingsFilePath(), true},
+                                 {"the program itself", "/proc/self/exe", true}};
+    // Each file output against the ones after it, the directories and the inputs.
+    for (auto file = files.rbegin(); file != files.rend(); rivals.insert(rivals.begin(), *file++)) {
+        if (file->path.empty()) continue;
+        for (const Named& rival : rivals)
+            if (platform::sameFile(file->path, rival.path))
+                return stop(
+                    2, {},
+                    std::string(file->what) + " " + file->path + " is " + rival.what +
+                        (rival.input ? ": give the output another name" : " too: give each output its own name"));
+    }
     return true;
 }
 
@@ -182,6 +217,13 @@ bool StartUp::startMemoryAndPack() {
     // Deviation: another pack is outside input, so it is walked once before the show.
     std::string reason;
     if (!pack.empty() && !checkPack(reason)) return stop(2, {}, pack + " is not a usable pack: " + reason);
+    // Deviation: the original played whatever its file ended with; a program cut short or
+    // stripped of its pack would play minutes of garbage, so the pack it carries has its
+    // records followed first, at the cost of a few hundred reads.
+    if (pack.empty() && !checkPackRecords(reason))
+        return stop(2, {},
+                    "the program carries no whole pack at its end (" + reason +
+                        "): it was cut short or stripped; build or install it again, or give --pack");
     return true;
 }
 
@@ -235,7 +277,13 @@ int StartUp::run() {
     ViewerSettings viewer{options_.start,     last,         {options_.volume, false}, exportFrame,
                           exports::markScene, options_.size};
     std::string spanError;
-    if (!runViewedShow(viewer, spanError)) return end({2, {}, spanError, false});
+    try {
+        if (!runViewedShow(viewer, spanError)) return end({2, {}, spanError, false});
+    } catch (const std::bad_alloc&) {
+        // Deviation: memory that runs out during the show (a copy for the outputs, a replay's
+        // map) ends it as every failure does, with nothing kept, not with an abort.
+        return end({1, {}, "not enough memory to go on with the show; no output was kept", false});
+    }
     return end({0, {}, {}, true});
 }
 

@@ -71,13 +71,21 @@ int run(const std::vector<std::string>& args) {
         zarno::platform::printOut(zarno::versionLine() + "\n");
         return zarno::platform::finishPrinting("zarno2", 0);
     }
-    // A run in a window that fails from here on says so in a box too, where no terminal shows it.
-    if (!request.headless) zarno::platform::offerFailureBox();
+    // A run in a window that fails from here on says so in a box too, where no terminal shows it;
+    // a run that shows none (headless, as the outputs and --print-config make it) never does.
+    ProgramOptions settled = request;
+    zarno::settleOptions(settled);
+    if (!settled.headless && !settled.printConfig) zarno::platform::offerFailureBox();
     ProgramOptions options;
     std::string from = "no settings file read (--no-config); settings from the command line";
     if (!request.noConfig && !readSettingsFile(options, from)) return 2;
     zarno::applyCommandLine(args, options, error);
     zarno::settleOptions(options);
+    if (!zarno::checkPlaces(options, error)) return optionError(error);
+    if (options.printConfig && !zarno::settingsReadBack(options, error)) {
+        std::fprintf(stderr, "zarno2: %s\n", error.c_str());
+        return 2;
+    }
     if (options.printConfig) {
         zarno::platform::printOut("# " + zarno::versionLine() + ": " + from + "\n" + zarno::settingsText(options));
         return zarno::platform::finishPrinting("zarno2", 0);

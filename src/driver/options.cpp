@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -106,8 +107,9 @@ Option blurChoice() {
     return option;
 }
 
-// A place in the show for --start and --end, checked here against the show's fixed length; where
-// a scene begins is known once a replay has mapped the show.
+// A place in the show for --start and --end, taken here by its form; whether the show has it
+// depends on the pack in use (checkPlaces), and where a scene begins is known once a replay has
+// mapped the show.
 Option place(std::string name, Place ShowOptions::*field, std::string help) {
     return {name,
             0,
@@ -116,9 +118,8 @@ Option place(std::string name, Place ShowOptions::*field, std::string help) {
             Scope::CommandLine,
             [field](ProgramOptions& o, const std::string& value, Refusal& why) {
                 Place parsed(value);
-                std::string outside;
-                if (!parsed.why.empty() || !placeWithin(parsed, exports::ShowFrames, outside)) {
-                    why = {{}, parsed.why.empty() ? outside : parsed.why};
+                if (!parsed.why.empty()) {
+                    why = {{}, parsed.why};
                     return false;
                 }
                 o.*field = std::move(parsed);
@@ -372,6 +373,23 @@ const Option* findShort(char name) {
     return nullptr;
 }
 
+// A text as a line can show it: the bytes of a settings file or an argument that are no text
+// (a NUL, a control character) written as \xHH, so that no byte cuts or garbles the line.
+std::string visible(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        out += escaped;
+    }
+    return out;
+}
+
 std::string trimmed(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
@@ -423,7 +441,9 @@ std::string helpText() {
     return out;
 }
 
-bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, std::string& error) {
+namespace {
+
+bool takeCommandLine(const std::vector<std::string>& args, ProgramOptions& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const Option* option = nullptr;
@@ -465,7 +485,7 @@ bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, s
     return checkInspectRequest(o, error);
 }
 
-bool applySettings(const std::string& text, const std::string& fileName, ProgramOptions& o, std::string& error) {
+bool takeSettings(const std::string& text, const std::string& fileName, ProgramOptions& o, std::string& error) {
     const ProgramOptions defaults;
     size_t lineNumber = 0;
     for (size_t start = 0; start < text.size();) {
@@ -500,6 +520,34 @@ bool applySettings(const std::string& text, const std::string& fileName, Program
     return true;
 }
 
+}  // namespace
+
+bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, std::string& error) {
+    if (takeCommandLine(args, o, error)) return true;
+    error = visible(error);
+    return false;
+}
+
+bool applySettings(const std::string& text, const std::string& fileName, ProgramOptions& o, std::string& error) {
+    if (takeSettings(text, fileName, o, error)) return true;
+    error = visible(error);
+    return false;
+}
+
+bool settingsReadBack(const ProgramOptions& o, std::string& error) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    for (const Option& option : optionTable()) {
+        if (option.scope != Scope::Setting) continue;
+        const std::string value = option.get(o);
+        if (value.find('\n') == std::string::npos && (value.empty() || (!blank(value.front()) && !blank(value.back()))))
+            continue;
+        error = "--print-config: " + option.name + " \"" + visible(value) +
+                "\" cannot be written as a setting: a value there holds no line break and no blank at either end";
+        return false;
+    }
+    return true;
+}
+
 std::string settingsText(const ProgramOptions& o) {
     std::string out;
     for (const Option& option : optionTable()) {
@@ -508,6 +556,29 @@ std::string settingsText(const ProgramOptions& o) {
         out += option.name + (value.empty() ? " =" : " = " + value) + "\n";
     }
     return out;
+}
+
+namespace {
+
+// The first of --start and --end that the built-in pack's show, of its fixed length, does not
+// have; another pack's show is mapped before it plays and its places are checked then.
+const Option* placeOutsideTheShow(const ProgramOptions& o, Refusal& why) {
+    if (!o.pack.empty()) return nullptr;
+    for (const Place ShowOptions::*field : {&ShowOptions::start, &ShowOptions::end}) {
+        const Place& place = o.*field;
+        if (place.given() && !placeWithin(place, exports::ShowFrames, why.reason))
+            return findLong(field == &ShowOptions::start ? "start" : "end");
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool checkPlaces(const ProgramOptions& o, std::string& error) {
+    Refusal why;
+    const Option* outside = placeOutsideTheShow(o, why);
+    if (outside) error = visible(refusalLine("--" + outside->name, outside->get(o), why));
+    return !outside;
 }
 
 // Deviation: the original read no address; these are the page's conveniences and test hooks.
@@ -533,6 +604,11 @@ bool applyPageQuery(std::string_view query, ProgramOptions& o, std::string& erro
             error = refusalLine(name, "\"" + value + "\"", why);
             return false;
         }
+    }
+    Refusal why;
+    if (const Option* outside = placeOutsideTheShow(parsed, why)) {
+        error = refusalLine(outside->pageName, "\"" + outside->get(parsed) + "\"", why);
+        return false;
     }
     o = parsed;
     return true;

@@ -61,7 +61,8 @@ const std::vector<Option>& optionTable();
 std::string versionLine();
 std::string helpText();
 
-// Every option of the command line over o; false with a one-line error.
+// Every option of the command line over o; false with a one-line error (bytes that are no text
+// written as \xHH, as in applySettings).
 bool applyCommandLine(const std::vector<std::string>& args, ProgramOptions& o, std::string& error);
 
 // Every "key = value" line of a settings file over o; false with a one-line error that names
@@ -77,10 +78,17 @@ bool applyPageQuery(std::string_view query, ProgramOptions& o, std::string& erro
 
 // Every setting in force, one "key = value" line each, in the settings file's form.
 std::string settingsText(const ProgramOptions& o);
+// Whether settingsText(o) reads back as o's settings: no value holds a line break or begins or
+// ends with a blank, which the file's form cannot keep. False with a one-line error.
+bool settingsReadBack(const ProgramOptions& o, std::string& error);
 
 // What the options imply: a recording, a contact sheet, the sound alone, the audio hash or an
 // inspection is made on the virtual clock, and an inspection answers no sound question it was
 // not given.
 void settleOptions(ProgramOptions& o);
+
+// Whether the show has the places --start and --end name: the built-in pack's show has its fixed
+// length; the show of a pack given with --pack is mapped before it plays, and checked then.
+bool checkPlaces(const ProgramOptions& o, std::string& error);
 
 }  // namespace zarno

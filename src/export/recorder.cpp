@@ -128,6 +128,16 @@ fs::path temporaryBase() {
     return named && *named ? fs::path(named) : fs::path("/tmp");
 }
 
+// An encode that fails for want of room in the temporary directory says so, as its log, which
+// lies there too, may hold nothing of it.
+std::string encodeFailureText(const std::string& what, const ChildStatus& status, const fs::path& log) {
+    constexpr uintmax_t FullBelow = 1 << 20;
+    std::error_code unknown;
+    const fs::space_info room = fs::space(Current.tempDir, unknown);
+    if (unknown || room.available >= FullBelow) return failureText(what, status, log);
+    return failureText(what, status, {}) + ": the temporary directory " + temporaryBase().string() + " is full";
+}
+
 bool makeTempDir(fs::path& made, std::string& error) {
     const fs::path base = temporaryBase();
     std::string directory, reason;
@@ -373,7 +383,7 @@ void failEncode(const Written& written, const Stream& stream) {
         what += ": " + program() + " stopped reading " + stream.pieces;
     else
         what += ": " + written.error;
-    noteFailure(failureText(what, status, stream.log));
+    noteFailure(encodeFailureText(what, status, stream.log));
 }
 
 // Waits for an encoder whose input has been closed. False with the message when it failed.
@@ -389,7 +399,7 @@ bool endEncoder(const Stream& stream, bool untouched, std::string& error) {
     else if (status.endedByUs)
         error = "the video was abandoned: " + program() + " did not finish it after the request to quit";
     else
-        error = failureText(std::string("the ") + stream.name + " encode failed", status, stream.log);
+        error = encodeFailureText(std::string("the ") + stream.name + " encode failed", status, stream.log);
     return false;
 }
 

@@ -157,6 +157,36 @@ bool outputEnd(const std::string& target, std::string& end, std::string& reason)
 
 }  // namespace
 
+namespace {
+
+// A file by its device and inode, or one still to be made by its directory's and its name.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+    bool operator==(const Identity&) const = default;
+};
+
+bool identify(const std::string& path, Identity& identity) {
+    std::string end;
+    if (path.empty() || !endOfLinks(path, end)) return false;
+    struct stat info {};
+    if (::stat(end.c_str(), &info) == 0) {
+        identity = {info.st_dev, info.st_ino, ""};
+        return true;
+    }
+    if (::stat(directoryOf(end).c_str(), &info) != 0) return false;
+    identity = {info.st_dev, info.st_ino, std::filesystem::path(end).filename().string()};
+    return true;
+}
+
+}  // namespace
+
+bool sameFile(const std::string& a, const std::string& b) {
+    Identity first, second;
+    return identify(a, first) && identify(b, second) && first == second;
+}
+
 bool checkOutputTarget(const std::string& target, std::string& reason) {
     std::string end;
     return outputEnd(target, end, reason);

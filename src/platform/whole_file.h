@@ -52,6 +52,9 @@ bool writeWholeFile(const std::string& target, const void* data, size_t size, st
 // For a symbolic link all this holds of the link's end. False with the reason, which names the
 // path at fault.
 bool checkOutputTarget(const std::string& target, std::string& reason);
+// Whether two paths name one file, their symbolic links followed: the same device and inode
+// where it is there, the same directory and name where it is still to be made.
+bool sameFile(const std::string& a, const std::string& b);
 // Whether directory exists and takes new files; false with the reason.
 bool writableDirectory(const std::string& directory, std::string& reason);
 // Whether files can be written in directory: it is one and takes new files, or it can be made

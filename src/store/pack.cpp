@@ -30,7 +30,8 @@ void walkPicture(PackReport& report, ResourceReport& r, const ResourceLayout& la
                          std::to_string(layout.room) + " of " + layout.destination);
 }
 
-void walkAnimation(PackReport& report, ResourceReport& r, const ResourceLayout& layout, uint32_t start) {
+void walkAnimation(PackReport& report, ResourceReport& r, const ResourceLayout& layout, uint32_t start,
+                   WalkDepth depth) {
     r.deltaFrameCount = platform::readByte(start + layout.offset);
     if (r.deltaFrameCount != layout.deltaFrameCount)
         note(report, named(r) + " has DeltaFrameCount " + std::to_string(r.deltaFrameCount) + ", expected " +
@@ -41,7 +42,9 @@ void walkAnimation(PackReport& report, ResourceReport& r, const ResourceLayout& 
         f.offset = cursor - start;
         f.length = platform::readWord(cursor);
         const uint32_t tokens = cursor + 2;
-        const TokenRun run = runTokens(tokens, tokens + f.length, nullptr, layout.room, k > 0);
+        const TokenRun run = depth == WalkDepth::Tokens
+                                 ? runTokens(tokens, tokens + f.length, nullptr, layout.room, k > 0)
+                                 : TokenRun{tokens + f.length, 0, false};
         f.reached = run.reached;
         f.hold = platform::readWord(run.source);
         const std::string which = named(r) + " " + frameName(size_t(k));
@@ -62,7 +65,7 @@ void walkAnimation(PackReport& report, ResourceReport& r, const ResourceLayout& 
 
 }  // namespace
 
-PackReport walkPack(uint32_t start) {
+PackReport walkPack(uint32_t start, WalkDepth depth) {
     PackReport report;
     for (size_t i = 0; i < PackLayout.size(); ++i) {
         const ResourceLayout& layout = PackLayout[i];
@@ -70,10 +73,12 @@ PackReport walkPack(uint32_t start) {
         r.number = int(i) + 1;
         r.name = layout.name;
         r.offset = layout.offset;
-        if (layout.form == ResourceForm::Picture)
+        if (layout.form == ResourceForm::Animation)
+            walkAnimation(report, r, layout, start, depth);
+        else if (depth == WalkDepth::Tokens)
             walkPicture(report, r, layout, start);
         else
-            walkAnimation(report, r, layout, start);
+            r.end = layout.offset + layout.packed;  // a picture's stream has no record to follow
         const uint32_t expected = layout.offset + layout.packed;
         if (r.end != expected)
             note(report,
@@ -83,14 +88,22 @@ PackReport walkPack(uint32_t start) {
     return report;
 }
 
-bool checkPack(std::string& reason) {
+namespace {
+
+bool checkLoadedPack(WalkDepth depth, std::string& reason) {
     if (PackStart == 0 || !platform::inBlock(PackStart) || !platform::inBlock(PackStart + PackSize - 1)) {
         reason = "the pack is not loaded in the extended block";
         return false;
     }
-    const PackReport report = walkPack(PackStart);
+    const PackReport report = walkPack(PackStart, depth);
     reason = report.reason;
     return report.ok();
 }
+
+}  // namespace
+
+bool checkPack(std::string& reason) { return checkLoadedPack(WalkDepth::Tokens, reason); }
+
+bool checkPackRecords(std::string& reason) { return checkLoadedPack(WalkDepth::Records, reason); }
 
 }  // namespace zarno

@@ -32,5 +32,8 @@ inline uint32_t packOffset(uint32_t address) { return address - PackStart; }
 // Walks a loaded pack as the show will: every stream decodes inside its destination and
 // every resource starts where the walk expects it. False with a one-line reason otherwise.
 bool checkPack(std::string& reason);
+// Only the animations' records and where each resource ends, in a few hundred reads: enough to
+// tell a pack from bytes that are none (a program cut short or stripped of the pack on its end).
+bool checkPackRecords(std::string& reason);
 
 }  // namespace zarno

@@ -30,7 +30,11 @@ struct PackReport {
     bool ok() const { return reason.empty(); }
 };
 
+// How far a walk looks: every stream's tokens, or only the records that chain an animation's
+// frames (its count, each frame's length and hold) and where each resource ends.
+enum class WalkDepth { Tokens, Records };
+
 // Walks the pack whose offset 0 is at the given address.
-PackReport walkPack(uint32_t start);
+PackReport walkPack(uint32_t start, WalkDepth depth = WalkDepth::Tokens);
 
 }  // namespace zarno

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "store/pack_layout.h"
 #include "support/files.h"
 #include "support/golden.h"
 #include "support/scratch_dir.h"
@@ -234,6 +235,28 @@ INSTANTIATE_TEST_SUITE_P(
             "a window that takes no shot makes no directory", true, {"--shots", "@shots", "--end", "2"}, false, 0, ""},
         ShotPlace{"a headless run in a directory it cannot write plays", false, {"--end", "2"}, true, 0, ""},
         ShotPlace{"so does a window there", true, {"--end", "2"}, true, 0, ""}));
+
+// --start and --end follow the show of the pack in use: one whose first animation holds its key
+// frame longer has frames past the built-in show's last, and a run can start at its last.
+TEST(StartedRun, FollowsTheShowOfThePackInUse) {
+    test::ScratchDirectory dir;
+    std::string pack = test::readFile(ZARNO_BUILD_DIR "/zarno2.pak");
+    const uint32_t hold = recordOffset(FirstAnimation, 1) - 2;
+    const unsigned longer = (uint8_t(pack[hold]) | uint8_t(pack[hold + 1]) << 8) + 600;
+    pack[hold] = char(longer & 0xFF);
+    pack[hold + 1] = char(longer >> 8);
+    std::ofstream(dir / "long.pak", std::ios::binary) << pack;
+    const auto whole = test::launch(
+        {Program, "--headless", "--sound", "none", "--pack", dir / "long.pak", "--frame-log", dir / "whole.log"});
+    ASSERT_EQ(whole.exitCode, 0) << test::report(whole);
+    const auto frames = textLines(hashColumns(dir / "whole.log"));
+    ASSERT_GT(frames.size(), 2291u + 50);
+    const std::string last = std::to_string(frames.size());
+    const auto r = test::launch({Program, "--headless", "--sound", "none", "--pack", dir / "long.pak", "--start", last,
+                                 "--frame-log", dir / "last.log"});
+    ASSERT_EQ(r.exitCode, 0) << test::report(r);
+    EXPECT_EQ(textLines(hashColumns(dir / "last.log")), std::vector<std::string>{frames.back()});
+}
 
 // Seeking is exact: from any frame on, a run started there shows the frames of the whole show.
 TEST(StartedRun, FromEveryPlaceOnTheFramesOfTheWholeShow) {

@@ -230,7 +230,10 @@ TEST(RealWindowUnderLoad, PausedSteppedAndShotFramesAreTheShowsAfterStalls) {
         "$1" --sound none --shots "$2/shots" --frame-log "$2/run.log" </dev/null >"$2/out.txt" 2>"$2/err.txt" &
         pid=$!
         for i in 1 2 3 4; do nice sh -c 'while :; do :; done' & loads="$loads $!"; done
-        w=$(xdotool search --sync --name '^zarno2' | head -1)
+        # SDL's start-up makes and drops windows: the one that stays is looked for after a second.
+        xdotool search --sync --name '^zarno2' >/dev/null 2>&1
+        sleep 1
+        w=$(xdotool search --name '^zarno2' 2>/dev/null | head -1)
         RANDOM=24
         for round in 1 2 3 4 5 6 7 8; do
             sleep 0.$((RANDOM % 6 + 2))
@@ -251,6 +254,8 @@ TEST(RealWindowUnderLoad, PausedSteppedAndShotFramesAreTheShowsAfterStalls) {
     for (const LogLine& l : readLog(dir / "run.log"))
         ownFrames += l.tick != golden.at(l.frame).tick || l.hash != golden.at(l.frame).hash;
     EXPECT_GT(ownFrames, 0) << "the stalls took the run out of the show's step";
+    ASSERT_TRUE(std::filesystem::is_directory(dir / "shots")) << "no shot was taken\n"
+                                                              << test::readFile(dir / "err.txt");
     int shots = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "shots")) {
         const std::string name = entry.path().filename().string();
@@ -275,7 +280,10 @@ TEST(WindowOnTheDesktop, NamedAsTheDesktopEntryWithItsIconAndFullScreenWithoutAM
     const std::string session = R"sh(
         "$1" --sound none --fullscreen </dev/null >"$2/out.txt" 2>"$2/err.txt" &
         pid=$!
-        w=$(xdotool search --sync --name '^zarno2' | head -1)
+        # SDL's start-up makes and drops windows: the one that stays is looked for after a second.
+        xdotool search --sync --name '^zarno2' >/dev/null 2>&1
+        sleep 1
+        w=$(xdotool search --name '^zarno2' 2>/dev/null | head -1)
         # The window's size and place once they match the pattern, or as they are after 15 s.
         geometry() {
             for _ in $(seq 75); do
@@ -448,6 +456,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureBox,
                                                "BadSettingsFile", "sound = loud\n", "--frames @frames",
                                                "zarno2: @config/zarno2/zarno2.conf:1: sound takes ask, none or gus"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class NoBox : public ::testing::TestWithParam<BoxCase> {};
+
+// A run that shows no window (headless, as the outputs and --print-config make it) never shows
+// a box, also with a display there and standard error in a file: it ends by itself.
+TEST_P(NoBox, ForARunThatShowsNoWindow) {
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xwininfo"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+    const BoxCase& c = GetParam();
+    test::ScratchDirectory dir;
+    std::ofstream(dir / "plain") << "x";
+    std::filesystem::create_directories(dir.path / "config/zarno2");
+    if (!c.settings.empty()) std::ofstream(dir / "config/zarno2/zarno2.conf") << c.settings;
+    const std::string session = R"sh(
+        XDG_CONFIG_HOME="$2/config" timeout 20 "$1" $3 </dev/null >"$2/out.txt" 2>"$2/err.txt"
+        echo "ended with $?"
+        echo "boxes $(xwininfo -root -tree | grep -c '"zarno2": ()')")sh";
+    const test::Outcome r =
+        underVirtualX({"-c", session, "session", Program, dir.path.string(), dir.expand(c.options)}, dir, 60);
+    ASSERT_EQ(r.exitCode, 0) << test::report(r);
+    EXPECT_EQ(r.out, "ended with 2\nboxes 0\n") << test::readFile(dir / "err.txt");
+    EXPECT_EQ(test::readFile(dir / "err.txt").rfind(dir.expand(c.errLine), 0), 0u) << test::readFile(dir / "err.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoBox,
+    ::testing::Values(BoxCase{"RecordingToAName", "", "--record @show.avi", "zarno2: cannot record to @show.avi: "},
+                      BoxCase{"ContactSheetUnderAFile", "", "--contact-sheet @plain/sheet.png",
+                              "zarno2: cannot write the contact sheet @plain/sheet.png"},
+                      BoxCase{"AudioHashOfAShortPack", "", "--audio-hash --sound none --pack @plain",
+                              "zarno2: no pack in @plain"},
+                      BoxCase{"PrintConfigWithABadSettingsFile", "sound = loud\n", "--print-config",
+                              "zarno2: @config/zarno2/zarno2.conf:1: sound takes ask, none or gus"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarno

@@ -180,5 +180,32 @@ INSTANTIATE_TEST_SUITE_P(
                               "zarno2: no display to open a window on (no X11 or Wayland display was found"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A program cut short or stripped of the pack on its end would play minutes of garbage: it is
+// refused before the show, at once.
+TEST(DamagedProgram, CarriesNoWholePackAndSaysSo) {
+    test::ScratchDirectory dir;
+    const auto copy = [&](const char* name) {
+        const std::string path = dir / name;
+        fs::copy_file(Program, path);
+        return path;
+    };
+    std::vector<std::string> programs;
+    for (int cut : {1, 1000}) {
+        programs.push_back(copy(cut == 1 ? "cut-by-one" : "cut-by-more"));
+        fs::resize_file(programs.back(), fs::file_size(Program) - uintmax_t(cut));
+    }
+    if (fs::exists("/usr/bin/strip")) {
+        programs.push_back(copy("stripped"));
+        ASSERT_EQ(test::launch({"/usr/bin/strip", programs.back()}).exitCode, 0);
+    }
+    for (const std::string& program : programs) {
+        const test::Outcome r = test::launch({program, "--headless", "--sound", "none"}, 20);
+        ASSERT_FALSE(r.hung) << program << " played on";
+        EXPECT_EQ(r.exitCode, 2) << program << "\n" << test::report(r);
+        EXPECT_EQ(r.err.rfind("zarno2: the program carries no whole pack at its end (", 0), 0u) << r.err;
+        EXPECT_EQ(r.out.find("ZARNO 2:"), std::string::npos) << "no show, no farewell";
+    }
+}
+
 }  // namespace
 }  // namespace zarno

@@ -145,7 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"an unreadable file", Place::Unreadable, "sound = gus\n", PrintConfig, 2,
                      {"zarno2: @: cannot be read: Permission denied\n"}},
         SettingsCase{"a bad file stops the show before it starts", Place::File, "sound = loud\n", {"--headless"}, 2,
-                     {"sound takes ask, none or gus"}}));
+                     {"sound takes ask, none or gus"}},
+        SettingsCase{"bytes that are no text do not cut the line", Place::File, std::string("sound = lo\0ud\x01\n", 15),
+                     PrintConfig, 2, {"zarno2: @:1: sound takes ask, none or gus, not lo\\x00ud\\x01\n"}},
+        SettingsCase{"a value with blanks at its ends does not read back", Place::Nothing, "",
+                     {"--print-config", "--shots", " shots"}, 2,
+                     {"zarno2: --print-config: shots \" shots\" cannot be written as a setting"}},
+        SettingsCase{"nor does one with a line break", Place::Nothing, "", {"--print-config", "--shots", "a\nb"}, 2,
+                     {"zarno2: --print-config: shots \"a\\x0Ab\" cannot be written as a setting"}}));
 // clang-format on
 
 }  // namespace

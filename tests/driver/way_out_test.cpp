@@ -74,6 +74,11 @@ void nothing(const test::ScratchDirectory&) {}
 void badModule(const test::ScratchDirectory& d) { std::ofstream(d / "zarno2.s3m") << std::string(4096, 'x'); }
 void shortPack(const test::ScratchDirectory& d) { std::ofstream(d / "short.pak") << std::string(100, 'x'); }
 void videoDirectory(const test::ScratchDirectory& d) { fs::create_directory(d.path / "v.mp4"); }
+void linkToTheLog(const test::ScratchDirectory& d) { fs::create_symlink("old.log", d.path / "sheet.png"); }
+void packAndModuleHere(const test::ScratchDirectory& d) {
+    fs::copy_file(ZARNO_BUILD_DIR "/zarno2.pak", d.path / "my.pak");
+    fs::copy_file(ZARNO_BUILD_DIR "/zarno2.s3m", d.path / "zarno2.s3m");
+}
 
 struct WayOut {
     const char* name;
@@ -325,6 +330,39 @@ INSTANTIATE_TEST_SUITE_P(
                .exitCode = 2,
                .errLine = "zarno2: cannot record to @new.mp4: the temporary directory /nonexistent/tmp",
                .kept = AllOld},
+        WayOut{.name = "OneFileForTwoOutputs",
+               .prepare = nothing,
+               .args = recording({"--frame-log", "@old.log", "--contact-sheet", "@old.log"}),
+               .exitCode = 2,
+               .errLine = "zarno2: the frame log @old.log is the contact sheet too: give each output its own name",
+               .kept = AllOld},
+        WayOut{.name = "AFrameLogThatIsTheFrameDirectory",
+               .prepare = nothing,
+               .args = recording({"--frame-log", "@new", "--frames", "@new"}),
+               .exitCode = 2,
+               .errLine = "zarno2: the frame log @new is the frame directory too: give each output its own name",
+               .kept = AllOld,
+               .absent = {"new"}},
+        WayOut{.name = "ALinkToAnotherOutput",
+               .prepare = linkToTheLog,
+               .args = recording({"--frame-log", "@old.log", "--contact-sheet", "@sheet.png"}),
+               .exitCode = 2,
+               .errLine = "zarno2: the frame log @old.log is the contact sheet too: give each output its own name",
+               .kept = AllOld},
+        WayOut{.name = "AFrameLogOverThePackInUse",
+               .prepare = packAndModuleHere,
+               .args = recording({"--pack", "@my.pak", "--frame-log", "@my.pak"}),
+               .exitCode = 2,
+               .errLine =
+                   "zarno2: the frame log @my.pak is the pack the show is played from: give the output another name",
+               .kept = AllOld,
+               .made = {"my.pak"}},
+        WayOut{.name = "AContactSheetOverTheModuleInUse",
+               .prepare = packAndModuleHere,
+               .args = recording({"--contact-sheet", "zarno2.s3m"}),
+               .exitCode = 2,
+               .errLine = "zarno2: the contact sheet zarno2.s3m is the module: give the output another name",
+               .kept = AllOld},
         WayOut{.name = "FrameLogOnADevice",
                .prepare = nothing,
                .args = recording({"--frame-log", "/dev/full"}),
@@ -345,6 +383,39 @@ INSTANTIATE_TEST_SUITE_P(
                .errLine = "zarno2: cannot make the frame directory @old.log/frames",
                .kept = AllOld}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A temporary directory that fills up while the video is recorded is named as the cause, though
+// the encoder's own words, which it keeps there, are lost with it.
+TEST(WayOut, AFullTemporaryDirectoryIsNamed) {
+    test::ScratchDirectory dir;
+    prepareDirectory(dir);
+    const std::string small = "mount -t tmpfs -o size=256k tmpfs \"$1\"";
+    if (!fs::exists("/usr/bin/unshare") ||
+        test::launch({"/usr/bin/unshare", "-m", "/bin/sh", "-c", small, "sh", dir / "tmp"}).exitCode != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    test::Launch run;
+    run.args = {"/usr/bin/unshare",
+                "-m",
+                "/bin/sh",
+                "-c",
+                small + " && exec \"$2\" --headless --sound gus --record \"$3\"",
+                "sh",
+                dir / "tmp",
+                Program,
+                dir / "old.mp4"};
+    run.setEnv = {
+        {"TMPDIR", dir / "tmp"}, {"FAKE_PIDS", dir / "pids"}, {"PATH", dir / "bin:" + std::string(getenv("PATH"))}};
+    run.boundSeconds = 60;
+    const test::Outcome r = test::launch(run);
+    EXPECT_TRUE(survivors(dir).empty()) << "an encoder was left running";
+    ASSERT_FALSE(r.hung) << test::report(r);
+    EXPECT_EQ(r.exitCode, 1) << test::report(r);
+    const std::vector<std::string> said = test::textLines(r.err);
+    ASSERT_FALSE(said.empty()) << r.err;
+    EXPECT_EQ(said.back().rfind("zarno2: the video encode failed", 0), 0u) << r.err;
+    EXPECT_NE(said.back().find(": the temporary directory " + dir / "tmp" + " is full"), std::string::npos) << r.err;
+    EXPECT_TRUE(test::readFile(dir / "old.mp4") == OldFiles.at("old.mp4"));
+}
 
 // Frames on a disk that fills up: every file in the directory is a whole picture, none is a
 // piece of one, and the run says the frames could not all be written.

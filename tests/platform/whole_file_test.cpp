@@ -154,6 +154,27 @@ TEST(WholeFile, ALinkIsWrittenThroughAndWhatTheCheckRefusesIsNotReplaced) {
     EXPECT_EQ(test::entries(dir.path / "elsewhere"), (std::vector<std::string>{"end.txt", "new.txt"}));
 }
 
+// Two names of one file are found one, by the file: a hard link, a symbolic link, another
+// spelling of the path, and for a file still to be made the same directory and name.
+TEST(SameFile, IsTheFileWhateverLeadsToIt) {
+    test::ScratchDirectory dir;
+    fs::create_directory(dir.path / "sub");
+    std::ofstream(dir / "a") << "a";
+    std::ofstream(dir / "b") << "b";
+    fs::create_hard_link(dir.path / "a", dir.path / "hard");
+    fs::create_symlink("a", dir.path / "soft");
+    fs::create_symlink("new", dir.path / "to-new");
+    struct Case {
+        std::string first, second;
+        bool same;
+    } cases[] = {{"a", "a", true},        {"a", "hard", true},         {"a", "soft", true},
+                 {"a", "sub/../a", true}, {"new", "sub/../new", true}, {"new", "to-new", true},
+                 {"a", "b", false},       {"new", "sub/new", false},   {"a", "", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(sameFile(dir / c.first, c.second.empty() ? "" : dir / c.second), c.same)
+            << c.first << " " << c.second;
+}
+
 // Root may write anything, so only another user sees a file made read-only refused.
 TEST(OutputTargetOfAnotherUser, AReadOnlyFileIsNotReplaced) {
     if (geteuid() == 0) GTEST_SKIP() << "root may replace any file";

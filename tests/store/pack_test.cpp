@@ -149,6 +149,7 @@ struct Damage {
     uint32_t offset;
     Bytes bytes;
     const char* reason;
+    bool inRecords;  // the records alone show it too
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -175,6 +176,11 @@ TEST_P(DamagedPackTest, CheckNamesTheFirstMismatch) {
     EXPECT_FALSE(checkPack(reason));
     EXPECT_EQ(reason, d.reason);
     EXPECT_EQ(reason.find('\n'), std::string::npos);
+    std::string fromRecords;
+    EXPECT_EQ(checkPackRecords(fromRecords), !d.inRecords) << fromRecords;
+    if (d.inRecords) {
+        EXPECT_EQ(fromRecords, d.reason);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,20 +188,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Damage{"FirstCount",
                              PackLayout[FirstAnimation].offset,
                              {15},
-                             "resource 3 (FirstAnimation) has DeltaFrameCount 15, expected 16"},
+                             "resource 3 (FirstAnimation) has DeltaFrameCount 15, expected 16",
+                             true},
                       Damage{"SecondCount",
                              PackLayout[SecondAnimation].offset,
                              {40},
-                             "resource 5 (SecondAnimation) has DeltaFrameCount 40, expected 36"},
+                             "resource 5 (SecondAnimation) has DeltaFrameCount 40, expected 36",
+                             true},
                       Damage{"EndlessHold",
                              recordOffset(FirstAnimation, 1) - 2,
                              {0xFF, 0xFF},
-                             "resource 3 (FirstAnimation) key frame holds 65535, beyond the tick counter's reach"},
+                             "resource 3 (FirstAnimation) key frame holds 65535, beyond the tick counter's reach",
+                             true},
                       Damage{"Overlong", 0, runsOfNine(PackLayout[OpeningPicture].packed),
-                             "resource 1 (OpeningPicture) writes 291565 bytes, past the 16000 of HalfFrame"},
+                             "resource 1 (OpeningPicture) writes 291565 bytes, past the 16000 of HalfFrame", false},
                       Damage{"RunHeaderAtTheEnd", 0, literalsEndingInARunHeader(PackLayout[OpeningPicture].packed),
-                             "resource 1 (OpeningPicture) ends at offset 9258, expected 9257"}),
+                             "resource 1 (OpeningPicture) ends at offset 9258, expected 9257", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A pack read one byte off (its file cut short by one) or from bytes that are no pack at all
+// fails both checks; the built one passes both.
+TEST_F(BuiltPackTest, TheRecordsTellAPackFromBytesThatAreNone) {
+    std::string reason;
+    EXPECT_TRUE(checkPackRecords(reason)) << reason;
+    Bytes shifted(PackSize);
+    for (uint32_t i = 1; i < PackSize; ++i) shifted[i] = platform::readByte(PackStart + i - 1);
+    put(0, shifted);
+    EXPECT_FALSE(checkPackRecords(reason));
+    EXPECT_FALSE(checkPack(reason));
+}
 
 TEST_F(StoreTest, CheckRefusesAPackThatIsNotLoaded) {
     std::string reason;
