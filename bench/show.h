@@ -6,4 +6,10 @@ namespace zarno {
 // False when the build directory holds no pack.
 bool runHeadlessShow();
 
+// The start-up of the show on the virtual platform with the music of the build directory's
+// module playing on the card, its ticks mixed and dropped; false without pack or module. Then
+// stopped again.
+bool startShowWithMusic();
+void stopShowWithMusic();
+
 }  // namespace zarno

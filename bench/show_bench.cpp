@@ -13,6 +13,8 @@
 #include "display/text.h"
 #include "driver/acts.h"
 #include "driver/lifecycle.h"
+#include "music/playback.h"
+#include "platform/sound_kit.h"
 #include "platform/virtual/virtual_platform.h"
 #include "store/extended_block.h"
 #include "store/pack.h"
@@ -29,7 +31,9 @@ void startVirtual() {
 
 }  // namespace
 
-bool runHeadlessShow() {
+namespace {
+
+bool startShow() {
     startVirtual();
     ExtendedHandle = allocExtended(320);
     PackBase = PackStart = lockExtended(ExtendedHandle);
@@ -39,13 +43,43 @@ bool runHeadlessShow() {
     expandFont();
     buildPrecomputedMaps();
     std::string reason;
-    if (!enterGraphics(reason)) return false;
+    return enterGraphics(reason);
+}
+
+void stopShow() {
+    removeTickClock();
+    freeExtended(ExtendedHandle);
+}
+
+void* PlayingModule = nullptr;
+
+}  // namespace
+
+bool runHeadlessShow() {
+    if (!startShow()) return false;
     runOpeningAct();
     runMiddleAct();
     runClosingAct();
-    removeTickClock();
-    freeExtended(ExtendedHandle);
+    stopShow();
     return true;
+}
+
+bool startShowWithMusic() {
+    if (!startShow()) return false;
+    platform::setModuleDirectory(ZARNO_BUILD_DIR);
+    resetSoundSettings();
+    SoundSettings.deviceNumber = platform::AudioOutputDevice;
+    if (!startSound()) return false;
+    PlayingModule = startMusic(0);
+    return PlayingModule != nullptr;
+}
+
+void stopShowWithMusic() {
+    if (PlayingModule) stopMusic(PlayingModule);
+    PlayingModule = nullptr;
+    stopSound();
+    platform::setModuleDirectory("");
+    stopShow();
 }
 
 namespace {

@@ -485,7 +485,10 @@
     next = file;
     if (!programLoaded) return;
     if (!run || run.ended) ended(run || { ended: true });
-    else run.quit = true;
+    else {
+      run.quit = true;
+      wake();
+    }
   }
 
   // The start: the choice answers the sound questions as a viewer would, and the click lets the
@@ -502,6 +505,11 @@
   $('replay').addEventListener('click', begin);
 
   // ---- The controls.
+  // Something for the program to take: a program asleep is woken to take it at once.
+  function wake() {
+    const program = run && run.module && run.module.page;
+    if (program && program.wake) program.wake();
+  }
   function command(name, value) {
     if (!run || run.ended || !keys || !body.classList.contains('show')) return;
     const action = keys.actions[name];
@@ -509,10 +517,12 @@
     // latest counts.
     if (name === 'ToFrame' || name === 'ProbeAt') run.commands = run.commands.filter((c) => Math.floor(c / 1048576) !== action);
     run.commands.push(action * 1048576 + (value || 0));
+    wake();
   }
   function commandOf(binding) {
     if (!binding || !run || run.ended || !body.classList.contains('show')) return;
     run.commands.push(binding.action * 1048576 + binding.value);
+    wake();
   }
 
   let uiFrame = 0;
@@ -716,6 +726,7 @@
     if (!body.classList.contains('show')) {
       const key = e.key === 'Enter' ? 13 : e.key.length === 1 ? e.key.charCodeAt(0) : -1;
       if (key >= 0 && key < 256) run.keys.push(key);
+      wake();
       return;
     }
     if (!keys) return;
@@ -744,6 +755,7 @@
       const column = Math.floor((e.clientX - box.left) / box.width * 80);
       const row = Math.floor((e.clientY - box.top) / box.height * 25);
       if (column >= 0 && column < 80 && row >= 0 && row < 25) run.clicks.push(row * 80 + column);
+      wake();
       return;
     }
     const touch = e.pointerType === 'touch' || lastPointer === 'touch';

@@ -38,35 +38,42 @@ void discFrame() {
     drawSoftFilmFrame();
 }
 
-}  // namespace
+template <int K>
+void verse() {
+    beginScene(VerseScenes[K]);
+    timedScene(400, [] {
+        discFrame();
+        drawText(5, 170, 230, VerseTexts[K]);
+    });
+}
 
-void runClosingAct() {
-    for (int k = 0; k < 4; ++k) {
-        beginScene(VerseScenes[k]);
-        timedScene(400, [k] {
-            discFrame();
-            drawText(5, 170, 230, VerseTexts[k]);
-        });
-        beginScene(VersePictureScenes[k]);
-        PictureLength = VerseLengths[k];
-        decodePicture();
-        timedScene(200, [] { drawFilmFrame(); });
-        PackCursor += PictureLength;
-    }
+template <int K>
+void versePicture() {
+    beginScene(VersePictureScenes[K]);
+    PictureLength = VerseLengths[K];
+    decodePicture();
+    timedScene(200, [] { drawFilmFrame(); });
+    PackCursor += PictureLength;
+}
 
+void discs() {
     beginScene("discs");
     timedScene(400, discFrame);
+}
 
-    TravelRow = 0;
-    for (int g = 0; g < 7; ++g) {
-        beginScene(GreetingScenes[g]);
-        timedScene(350, [g] {
-            drawLandscape();
-            copyHalfFrame();
-            drawText(5, 70, 230, GreetingTexts[g]);
-        });
-    }
+// The flight sets out from the terrain's first row.
+template <int G>
+void flight() {
+    if constexpr (G == 0) TravelRow = 0;
+    beginScene(GreetingScenes[G]);
+    timedScene(350, [] {
+        drawLandscape();
+        copyHalfFrame();
+        drawText(5, 70, 230, GreetingTexts[G]);
+    });
+}
 
+void closingStatement() {
     beginScene("closing statement");
     std::memset(HalfFrame, 0, sizeof HalfFrame);
     timedScene(500, [] {
@@ -76,12 +83,25 @@ void runClosingAct() {
         drawText(30, 90, 230, "the sicked name of");
         drawBigText(50, 120, 250, "justice");
     });
+}
 
+void theEnd() {
     beginScene("the end");
     timedScene(800, [] {
         drawSoftFilmFrame();
         drawText(75, 170, 230, "e l  f i n a l");
     });
+}
+
+}  // namespace
+
+const std::array<ScenePlayer, 18> ClosingScenes = {
+    verse<0>,  versePicture<0>, verse<1>,  versePicture<1>, verse<2>,         versePicture<2>,
+    verse<3>,  versePicture<3>, discs,     flight<0>,       flight<1>,        flight<2>,
+    flight<3>, flight<4>,       flight<5>, flight<6>,       closingStatement, theEnd};
+
+void runClosingAct() {
+    for (ScenePlayer play : ClosingScenes) play();
 }
 
 }  // namespace zarno

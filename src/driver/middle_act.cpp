@@ -50,21 +50,23 @@ void zoomHeldPicture() {
     } while (ZoomFactor >= 2);
 }
 
-}  // namespace
-
-void runMiddleAct() {
+void firstAnimation() {
     beginScene("first animation");
     static_assert(PackLayout[ScrollPicture].offset + 24735 == PackLayout[FirstAnimation].offset);
     playAnimationAfter(24735);
     decodeWidePicture();
+}
 
+void widePicture() {
     beginScene("wide picture");
     WindowOffset = panWindow(0);
     timedScene(400, [] {
         drawPanFrame();
         drawText(10, 175, 255, "invierno mdcdcxvi");
     });
+}
 
+void pan() {
     beginScene("pan");
     for (int step = 0; step < 50; ++step) {
         WindowOffset = panWindow(step);
@@ -73,24 +75,41 @@ void runMiddleAct() {
             drawText(10, 175, 255, "no quiero ir de paseo");
         });
     }
+}
 
+void panAtRest() {
     beginScene("pan at rest");
     timedScene(200, [] {
         drawPanFrame();
         drawText(10, 175, 255, "no lo haga por favor");
     });
+}
 
+void firstZoom() {
     beginScene("first zoom");
     for (int y = 0; y < 100; ++y) std::memcpy(HeldFrame + y * 160, PictureBuffer + panWindow(49) + y * WideWidth, 160);
     zoomHeldPicture();
+}
 
+void secondAnimation() {
     beginScene("second animation");
     static_assert(PackLayout[FirstAnimation].offset + 90191 == PackLayout[SecondAnimation].offset);
     playAnimationAfter(90191);
     holdFrame();
+}
 
+void secondZoom() {
     beginScene("second zoom");
     zoomHeldPicture();
+}
+
+}  // namespace
+
+const std::array<ScenePlayer, 7> MiddleScenes = {firstAnimation, widePicture,     pan,       panAtRest,
+                                                 firstZoom,      secondAnimation, secondZoom};
+
+void runMiddleAct() {
+    for (ScenePlayer play : MiddleScenes) play();
 }
 
 }  // namespace zarno

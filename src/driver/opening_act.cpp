@@ -30,16 +30,17 @@ void creditFrame(std::string_view name, int16_t nameX, std::string_view line, in
 void raiseBrightness() {
     if (StarburstBrightness < 250) StarburstBrightness += 4;
 }
-}  // namespace
 
-void runOpeningAct() {
+void firstPicture() {
     beginScene("first picture");
     PackCursor = PackBase;
     PictureLength = 9257;
     static_assert(9257 == PackLayout[OpeningPicture].packed);
     decodePicture();
     timedScene(400, [] { drawFilmFrame(); });
+}
 
+void firstCredit() {
     beginScene("first credit");
     PackBase += 9257;
     static_assert(9257 == PackLayout[ScrollPicture].offset);
@@ -47,12 +48,16 @@ void runOpeningAct() {
     StarburstBrightness = 100;
     timedScene(
         1000, [] { creditFrame("kolvira", 12, "demo  film  produccion", 5); }, raiseBrightness);
+}
 
+void secondCredit() {
     beginScene("second credit");
     StarburstBrightness = 80;
     timedScene(
         1000, [] { creditFrame("sarnek", 17, "code  gfx  music", 50); }, raiseBrightness);
+}
 
+void still() {
     beginScene("still");
     decodeScrollPicture();
     for (int y = 100; y < 200; ++y)
@@ -62,7 +67,9 @@ void runOpeningAct() {
         drawScrollFrame();
         drawText(10, 80, 200, "que la muerto feo");
     });
+}
 
+void title() {
     beginScene("title");
     countedLoop(150, [] {
         WindowOffset = static_cast<uint16_t>(WindowOffset - 320);
@@ -71,6 +78,14 @@ void runOpeningAct() {
         drawText(10, 105, 255, "l o s  r u l o m e s");
         drawText(10, 135, 255, "d e  l a   z a r n o");
     });
+}
+
+}  // namespace
+
+const std::array<ScenePlayer, 5> OpeningScenes = {firstPicture, firstCredit, secondCredit, still, title};
+
+void runOpeningAct() {
+    for (ScenePlayer play : OpeningScenes) play();
 }
 
 }  // namespace zarno

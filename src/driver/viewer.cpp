@@ -1,7 +1,8 @@
 // Deviation: the PC's show ran once from start to end; on a desktop it can be paused, stepped,
-// cut to a span and moved to any frame. Every move goes by replaying the show from its start,
-// with nothing shown and the clock and the music held, up to the frame before the one wanted:
-// the show is deterministic, so that frame comes out as an uninterrupted run draws it.
+// cut to a span and moved to any frame. Every move goes by replaying the show, from the start of
+// the scene the frame wanted lies in where its state was kept, else from the show's start, with
+// nothing shown and the clock and the music held, up to the frame before the one wanted: the show
+// is deterministic, so that frame comes out as an uninterrupted run draws it.
 #include "driver/viewer.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "display/present.h"
 #include "driver/acts.h"
 #include "driver/inspector.h"
+#include "driver/show_snapshots.h"
 #include "driver/show_state.h"
 #include "export/frame_log.h"
 #include "export/recorder.h"
@@ -42,7 +44,10 @@ constexpr int64_t LongSkipMicros = 10000000;
 
 struct State {
     ViewerSettings settings;
-    ShowState start;  // the show's state at its start, where every replay begins
+    ShowState start;  // the show's state at its start, where a replay begins when no scene's was kept
+    ShowSnapshots snapshots;
+    bool keeping = false;    // the show can be moved: every scene start and the music are kept
+    uint8_t firstScene = 1;  // the scene the acts are played from
     ShowMap map;
     bool mapped = false;
     bool mapping = false;  // the whole show replayed to find where its scenes begin
@@ -65,10 +70,17 @@ struct State {
 
 State V;
 
-void runActs() {
-    runOpeningAct();
-    runMiddleAct();
-    runClosingAct();
+void runActs() { playShowFrom(V.firstScene); }
+
+// Once the show can be moved (a window shows it, or a key came), the state at every scene's start
+// and the music as it is mixed are kept from then on, so that a move replays at most one scene
+// and the music goes on from its place at once.
+constexpr uint32_t MusicAfterTheShow = 64;  // ticks of music kept past the last frame
+
+void startKeeping() {
+    if (V.keeping) return;
+    V.keeping = true;
+    platform::keepMusic(exports::ShowFrames + MusicAfterTheShow);
 }
 
 void tellState() {
@@ -107,20 +119,29 @@ void endReplay() {
     if (!V.paused) releaseShow();
 }
 
-// From the show's start, with nothing shown, to the frame before `target`.
+// From the start of the scene `target` lies in, where it was kept, else from the show's start,
+// with nothing shown, to the frame before `target`.
 void beginReplay(uint32_t target) {
-    V.start.restore();
+    const auto kept = V.snapshots.latestAtOrBefore(target - 1);
+    if (kept) {
+        V.snapshots.restore(kept->scene);
+        V.firstScene = kept->scene;
+    } else {
+        V.start.restore();
+        V.firstScene = 1;
+    }
     V.inStep = true;
     V.counting = false;
     V.scene.clear();
     V.target = target;
     setPresentsShown(false);
     holdShow();
-    if (target <= 1) endReplay();
+    if (PresentCount + 1 >= target) endReplay();
 }
 
 void mapShow() {
     V.start.restore();
+    V.firstScene = 1;
     V.map = ShowMap{};
     V.mapping = true;
     setPresentsShown(false);
@@ -209,6 +230,7 @@ void stepBack() {
 
 void act(platform::ViewerKey key, uint32_t value) {
     using platform::ViewerKey;
+    startKeeping();
     switch (key) {
         case ViewerKey::Pause: V.paused ? resume() : pauseOnTheShow(PresentCount); break;
         case ViewerKey::NextFrame: stepOn(); break;
@@ -320,7 +342,16 @@ void control() {
     if (platform::quitRequested()) throw ShowStopped{};
 }
 
+// A scene's start is kept from a replay, which keeps the show's step by its held clock, and from
+// the run as it is shown while that keeps it too, with no interrupt since the last present: a
+// run that stalled is at its own frames, not the show's.
+void keepSceneStart() {
+    const bool showsStep = V.mapping || V.target != 0 || (V.inStep && platform::timerCalls() == V.interrupts);
+    if (V.keeping && showsStep) V.snapshots.keep(SceneNumber, PresentCount);
+}
+
 void onScene(const char* name) {
+    keepSceneStart();
     V.scene = name ? name : "";
     if (V.mapping) {
         V.map.scenes.push_back({V.scene, PresentCount + 1});
@@ -386,6 +417,7 @@ bool viewShow(const ViewerSettings& settings, std::string& error) {
     // The show's sound is counted from here, as its frames are: a resume puts the count at the
     // frame on screen, so the ticks start-up spent (the fade, on a real clock) are not counted.
     platform::resumeTickOutputAt(0);
+    if (platform::windowOpen()) startKeeping();
     setSceneObserver(onScene);
     setPresentObserver(onFrame);
     setPresentControl(control);
@@ -419,6 +451,8 @@ bool runViewedShow(const ViewerSettings& settings, std::string& error) {
         return true;
     }
 }
+
+KeptForMoves keptForMoves() { return {V.snapshots.bytes(), platform::keptMusicBytes()}; }
 
 std::string viewerHelp() {
     std::string text = "In the window (and in the page):\n" + platform::keyHelpText() +

@@ -30,6 +30,14 @@ bool runViewedShow(const ViewerSettings& settings, std::string& error);
 // to end the show early, taken by runViewedShow.
 struct ShowStopped {};
 
+// The memory a show that can be moved keeps for its moves: the state at each scene's start, and
+// the music as it was mixed.
+struct KeptForMoves {
+    size_t states = 0;
+    size_t music = 0;
+};
+KeptForMoves keptForMoves();
+
 // The keys in the window and the scenes' names, for --help.
 std::string viewerHelp();
 

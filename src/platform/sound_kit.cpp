@@ -47,13 +47,52 @@ uint16_t OpenChannels = 0;
 
 int outputChannels() { return (OutputMode & OutputMono) ? 1 : 2; }
 
+// ---- The music kept as it was mixed, for a viewer that moves the show (keepMusic). The player
+// then only goes forward, and everything it mixes from the module's start is kept; the output
+// plays what is kept from its own place, so a move puts it at any sample at once. Each mix also
+// mixes some of what lies ahead, up to the show's end, so that a move forward seldom waits.
+constexpr size_t AheadFactor = 4;  // frames mixed ahead for every frame played
+bool Keeping = false;
+std::vector<int16_t> KeptMusic;  // interleaved, from the module's start
+uint64_t KeptFramesWanted = 0;   // the show's music, mixed ahead up to there
+uint64_t PlayedFrames = 0;       // the output's place: frames played from the module's start
+
+// The player's next frames, or silence where it has none. Called with PlayerMutex held.
+void mixFromPlayer(int16_t* out, size_t frames) {
+    const size_t bytes = frames * size_t(outputChannels()) * sizeof(int16_t);
+    if (xmp_play_buffer(Context, out, int(bytes), 0) != 0) std::memset(out, 0, bytes);
+}
+
+uint64_t keptFrames() { return KeptMusic.size() / size_t(outputChannels()); }
+
+// What is kept, mixed on up to `frames` frames from the start.
+void keepUpTo(uint64_t frames) {
+    constexpr size_t Chunk = 4096;
+    while (keptFrames() < frames) {
+        const size_t more = size_t(std::min<uint64_t>(frames - keptFrames(), Chunk));
+        const size_t at = KeptMusic.size();
+        KeptMusic.resize(at + more * size_t(outputChannels()));
+        mixFromPlayer(KeptMusic.data() + at, more);
+    }
+}
+
 // Fills frames frames of 16-bit samples: the player's output while it plays and is updated,
 // silence otherwise.
 void mix(int16_t* out, size_t frames) {
-    const size_t bytes = frames * size_t(outputChannels()) * sizeof(int16_t);
+    const size_t samples = frames * size_t(outputChannels());
     std::lock_guard lock(PlayerMutex);
-    if (Context && Playing && Updating && !MusicHeld && xmp_play_buffer(Context, out, int(bytes), 0) == 0) return;
-    std::memset(out, 0, bytes);
+    if (!Context || !Playing || !Updating || MusicHeld) {
+        std::memset(out, 0, samples * sizeof(int16_t));
+        return;
+    }
+    if (!Keeping) {
+        mixFromPlayer(out, frames);
+        PlayedFrames += frames;
+        return;
+    }
+    keepUpTo(std::max(PlayedFrames + frames, std::min(KeptFramesWanted, keptFrames() + AheadFactor * frames)));
+    std::memcpy(out, KeptMusic.data() + PlayedFrames * size_t(outputChannels()), samples * sizeof(int16_t));
+    PlayedFrames += frames;
 }
 
 // ---- The device table. An open device keeps the audio implementation it was opened with.
@@ -124,10 +163,13 @@ int playerInit(SoundPlayer*, SoundDevice* device) {
     return 0;
 }
 
+void forgetKeptMusic();
+
 void releaseLoaded() {
     if (!Loaded) return;
     if (Playing) xmp_end_player(Context);
     Playing = false;
+    forgetKeptMusic();
     xmp_release_module(Context);
     delete Loaded;
     Loaded = nullptr;
@@ -184,6 +226,8 @@ bool startPlayer(uint16_t firstPosition) {
     xmp_set_player(Context, XMP_PLAYER_MODE, PlayerDevice == AudioOutputDevice ? XMP_MODE_ST3GUS : XMP_MODE_ST3);
     if (firstPosition > 0) xmp_set_position(Context, firstPosition);
     StartPosition = firstPosition;
+    PlayedFrames = 0;
+    KeptMusic.clear();
     return true;
 }
 
@@ -200,11 +244,18 @@ int playModule(SoundPlayer*, SoundModule* module, uint16_t firstChannel, uint16_
     return 0;
 }
 
+// Called with PlayerMutex held.
+void forgetKeptMusic() {
+    Keeping = false;
+    KeptMusic = {};
+}
+
 int stopModule(SoundPlayer*) {
     std::lock_guard lock(PlayerMutex);
     if (!Playing) return fail("no module is playing");
     xmp_end_player(Context);
     Playing = false;
+    forgetKeptMusic();
     return 0;
 }
 
@@ -257,22 +308,57 @@ void holdMusic(bool held) {
     MusicHeld = held;
 }
 
+namespace {
+
+// The player from the module's start again. Called with PlayerMutex held.
+bool restartPlayer() {
+    xmp_end_player(Context);
+    if (startPlayer(StartPosition)) return true;
+    Playing = false;
+    return false;
+}
+
+}  // namespace
+
+void keepMusic(uint64_t showTicks) {
+    std::lock_guard lock(PlayerMutex);
+    if (Keeping) return;
+    Keeping = true;
+    KeptFramesWanted = framesAfterTicks(showTicks, MixingRate);
+    if (!Context || !Playing) return;
+    // What was played before is mixed again from the start, kept this time.
+    const uint64_t played = PlayedFrames;
+    if (!restartPlayer()) return;
+    KeptMusic.reserve(size_t(std::max(KeptFramesWanted, played)) * size_t(outputChannels()));
+    keepUpTo(played);
+    PlayedFrames = played;
+}
+
+size_t keptMusicBytes() {
+    std::lock_guard lock(PlayerMutex);
+    return KeptMusic.capacity() * sizeof(int16_t);
+}
+
 // Rendering from the start is exact where a seek in the module is not, and cheap: the whole
-// show's music renders in a small fraction of its length.
+// show's music renders in a small fraction of its length. Kept music is only mixed on where the
+// place lies past it.
 void setMusicPosition(uint64_t ticks) {
     std::lock_guard lock(PlayerMutex);
     if (!Context || !Playing) return;
-    xmp_end_player(Context);
-    if (!startPlayer(StartPosition)) {
-        Playing = false;
+    const uint64_t frames = framesAfterTicks(ticks, MixingRate);
+    if (Keeping) {
+        keepUpTo(frames);
+        PlayedFrames = frames;
         return;
     }
+    if (!restartPlayer()) return;
     std::vector<int16_t> scratch(4096 * size_t(outputChannels()));
-    for (uint64_t left = framesAfterTicks(ticks, MixingRate); left > 0;) {
-        const size_t frames = size_t(std::min<uint64_t>(left, 4096));
-        xmp_play_buffer(Context, scratch.data(), int(frames * size_t(outputChannels()) * sizeof(int16_t)), 0);
-        left -= frames;
+    for (uint64_t left = frames; left > 0;) {
+        const size_t chunk = size_t(std::min<uint64_t>(left, 4096));
+        mixFromPlayer(scratch.data(), chunk);
+        left -= chunk;
     }
+    PlayedFrames = frames;
 }
 
 namespace {

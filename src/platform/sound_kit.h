@@ -80,6 +80,13 @@ void holdMusic(bool held);
 // The playing module from its first position again, and the share of `ticks` timer ticks at
 // the mixing rate played and dropped: bit for bit what an uninterrupted run plays from there.
 void setMusicPosition(uint64_t ticks);
+// From now on everything the player mixes is kept, from the module's start (what was played
+// already is mixed again), and mixed ahead up to `showTicks` ticks of the show as the music
+// plays: setMusicPosition then puts the music at its place at once, wherever it was kept.
+// Until the music stops.
+void keepMusic(uint64_t showTicks);
+// The memory the kept music holds.
+size_t keptMusicBytes();
 
 // Where the player looks for module files: "" is the current directory, then the executable's
 // directory, then ../share/zarno2/ from there.

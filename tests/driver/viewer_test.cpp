@@ -69,6 +69,7 @@ const std::map<uint32_t, Golden>& golden() {
 
 std::vector<Shown> Presented;
 std::vector<std::string> Scenes;
+std::vector<uint32_t> SceneStarts;  // the first frame of each scene told
 std::vector<int16_t> Audio;
 bool Exporting = false;
 
@@ -79,6 +80,7 @@ void recordFrame(const PresentedFrame& frame) {
 
 void recordScene(const char* name) {
     Scenes.push_back(name);
+    SceneStarts.push_back(PresentCount + 1);
     if (Exporting) exports::markScene(name);
 }
 
@@ -94,6 +96,7 @@ protected:
     static void play(const ViewerSettings& settings, std::vector<ScriptedKey> keys, bool sound = false) {
         Presented.clear();
         Scenes.clear();
+        SceneStarts.clear();
         Audio.clear();
         ASSERT_TRUE(test::startVirtualShow());
         void* module = nullptr;
@@ -218,6 +221,31 @@ TEST_F(ViewedShow, MovesByTimeAndToPlacesShowTheFramesOfTheUninterruptedRun) {
     expectGoldenFrames();
 }
 
+// A move into every scene, from the last back to the first, two frames each: the state kept at
+// each scene's start (in the run as it is shown, after the first key, or in a replay) replays
+// to the uninterrupted run's frames.
+TEST_F(ViewedShow, MovesIntoEverySceneShowTheFramesOfTheUninterruptedRun) {
+    play({}, {});
+    const std::vector<uint32_t> starts = SceneStarts;
+    ASSERT_EQ(starts.size(), SceneNames.size());
+    std::vector<ScriptedKey> keys = {{1, ViewerKey::Louder}};
+    std::vector<uint32_t> expected = span(1, 2291);
+    uint32_t at = 2291;
+    for (size_t k = starts.size(); k-- > 0;) {
+        const uint32_t end = k + 1 < starts.size() ? starts[k + 1] : 2292;
+        const uint32_t middle = (starts[k] + end) / 2;
+        keys.push_back({at, ViewerKey::ToFrame, middle});
+        expected.insert(expected.end(), {middle, middle + 1});
+        at = middle + 1;
+    }
+    expected.pop_back();
+    const std::vector<uint32_t> rest = span(at, 2291);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    play({}, keys);
+    EXPECT_EQ(numbers(), expected);
+    expectGoldenFrames();
+}
+
 // Paused, polls pass and nothing is presented or ticked; the run goes on with the next frame.
 TEST_F(ViewedShow, APauseShowsNothingNewAndStopsTheTicks) {
     std::vector<ScriptedKey> keys = {{100, ViewerKey::Pause}};
@@ -265,6 +293,22 @@ TEST_F(ViewedShow, AClipsSoundIsTheShowsSoundOfThatSpan) {
     const size_t to = 2 * platform::framesAfterTicks(635, 44100);
     ASSERT_EQ(Audio.size(), to - from);
     EXPECT_TRUE(std::equal(Audio.begin(), Audio.end(), whole.begin() + std::ptrdiff_t(from)));
+}
+
+// Moves back and forth with the music on, the music kept from the first key: after each move
+// the music goes on bit for bit as the uninterrupted run plays it from that frame, whether the
+// move lands in music played already or past it.
+TEST_F(ViewedShow, AfterMovesTheMusicIsTheUninterruptedRunsFromThere) {
+    play({}, {}, true);
+    const std::vector<int16_t> whole = Audio;
+    play({}, {{300, ViewerKey::ToFrame, 2000}, {2100, ViewerKey::ToFrame, 500}, {700, ViewerKey::ToFrame, 650}}, true);
+    EXPECT_EQ(numbers(), joined({span(1, 300), span(2000, 2100), span(500, 700), span(650, 2291)}));
+    const auto at = [](uint32_t ticks) { return std::ptrdiff_t(2 * platform::framesAfterTicks(ticks, 44100)); };
+    std::vector<int16_t> expected(whole.begin(), whole.begin() + at(300));
+    for (const auto& [from, to] : {std::pair{1999, 2100}, {499, 700}, {649, 2291}})
+        expected.insert(expected.end(), whole.begin() + at(uint32_t(from)), whole.begin() + at(uint32_t(to)));
+    ASSERT_EQ(Audio.size(), expected.size());
+    EXPECT_TRUE(Audio == expected);
 }
 
 TEST_F(ViewedShow, ScreenshotsAreTheExactFramesWrittenWhole) {

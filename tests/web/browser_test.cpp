@@ -606,6 +606,22 @@ TEST_P(BrowserShow, StepsAndSeeksByKeyShowTheDesktopsFrames) {
     EXPECT_TRUE(shown.count(1833)) << "8: the frame at 80% of the show";
 }
 
+// On the page's own clock, paused, a move to the show's end replays the whole show to map it:
+// held, the clock takes a tick a wait at once, so the last frame comes in a moment (on the page's
+// time the replay would take the show's two minutes), and it is the desktop's.
+TEST_P(BrowserShow, OnThePagesClockAMoveToTheEndLandsAtOnceOnTheDesktopsFrame) {
+    Scratch scratch;
+    const char* const lastFrameWithin20s =
+        "new Promise((done) => { const since = Date.now(); const look = () => {"
+        " const line = document.getElementById('framelog').textContent.split('\\n').find((l) => l.startsWith('2291 '));"
+        " if (line || Date.now() - since > 20000) done(line || 'none'); else setTimeout(look, 20); }; look(); })";
+    const auto r = openPage(
+        scratch, visit("?log=1&sound=none").taking("frame,key:k,key:End").waitingFor("").reporting(lastFrameWithin20s));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(withoutMoments({r.reported}), withoutMoments({"\"" + desktop().log.back() + "\""}));
+}
+
 // A link to a moment opens on the frame an uninterrupted run shows then, and plays on from there
 // with the desktop's frames.
 struct Moment {

@@ -12,6 +12,25 @@
 
 // The page's script hands each instance of the program an object `page` with these members.
 EM_JS(double, zarno_now_ms, (), { return Module.page.nowMs(); });
+// A sleep that the page ends early with page.wake() when the viewer gives the program something
+// to take (a key, a click, a control), so that it is taken at once rather than at the next poll.
+EM_JS(void, zarno_sleep, (double ms), {
+    Asyncify.handleSleep(function(wakeUp) {
+        var timer = 0;
+        // The program goes on here, from a timer or from the page's event, and may end here.
+        var done = function() {
+            clearTimeout(timer);
+            Module.page.wake = null;
+            try {
+                wakeUp();
+            } catch (e) {
+                if (!(e instanceof ExitStatus || e == 'unwind')) throw e;
+            }
+        };
+        timer = setTimeout(done, ms);
+        Module.page.wake = done;
+    });
+});
 EM_JS(int, zarno_take_key, (), { return Module.page.takeKey(); });
 EM_JS(int, zarno_take_click, (), { return Module.page.takeClick(); });
 EM_JS(int, zarno_quit_asked, (), { return Module.page.quitAsked() ? 1 : 0; });
@@ -101,7 +120,7 @@ double nowMs() { return zarno_now_ms(); }
 // The browser paints only while it has the control: the canvas is brought up to date first.
 void sleepMs(double ms) {
     updateCanvas();
-    emscripten_sleep(ms > 0 ? unsigned(std::ceil(ms)) : 0);
+    zarno_sleep(ms > 0 ? std::ceil(ms) : 0);
 }
 
 int takeKey() { return zarno_take_key(); }

@@ -31,8 +31,9 @@ void start() {
 
 void stop() { Running = false; }
 
-// Held, the deadlines stand still; released, they all move on by the time held, so that the
-// ticks go on where they stood and none is made up for the hold.
+// Held (the viewer's pause and replays), the deadlines stand still and every wait takes one
+// tick at once; released, they all move on by the time held, so that the ticks go on where they
+// stood and none is made up for the hold.
 void hold(bool held) {
     if (held)
         Schedule.hold(nowNanos());
@@ -40,10 +41,9 @@ void hold(bool held) {
         Schedule.release(nowNanos());
 }
 
-// A held clock gives the tick at once.
 void waitForTick(bool (*stillWaiting)()) {
     if (Schedule.held()) {
-        if (stillWaiting()) callTimerHandler();
+        callTimerHandler();
         return;
     }
     for (;;) {

@@ -45,6 +45,7 @@ set(ZARNO_WEB_LINK_OPTIONS
   # the C++ library, the exports and the libraries never wait, and are left as they are.
   -fexceptions -sASYNCIFY
   "-sASYNCIFY_REMOVE=['std::*','zarno::exports::*','xmp_*','libxmp_*','depack_*','get_*','hio_*','png_*','deflate*']"
+  "-sASYNCIFY_IMPORTS=['zarno_sleep']"
   -sMODULARIZE -sEXPORT_NAME=createZarno2 -sENVIRONMENT=web -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH
   -sINITIAL_MEMORY=16MB -sEXPORTED_RUNTIME_METHODS=FS,callMain,UTF8ToString
   "SHELL:--embed-file ${ZARNO_WEB_PACK}@/zarno2.pak" "SHELL:--embed-file ${ZARNO_WEB_MODULE}@/zarno2.s3m")
